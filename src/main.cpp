@@ -1,0 +1,10 @@
+// paiban: the seven employees' weekly rest days, every plan in which all seven differ.
+#include "console.h"
+#include "main_flow.h"
+
+int main()
+{
+    static PreferenceTable table;
+    console_open();
+    return run_session(table);
+}
