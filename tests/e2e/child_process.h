@@ -1,0 +1,36 @@
+// The program run as a child process behind pipes or a pseudo-terminal, for tests that
+// talk to it the way a person or a driving program would.
+#ifndef PAIBAN_TESTS_E2E_CHILD_PROCESS_H
+#define PAIBAN_TESTS_E2E_CHILD_PROCESS_H
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+struct Child {
+    pid_t pid;
+    int input;   // what the test writes reaches the program's standard input
+    int output;  // what the program writes to standard output reaches the test
+};
+
+// Starts the program with its standard input and output on pipes; standard error is kept.
+Child start_piped(const char* program);
+
+// Starts the program on a new pseudo-terminal with the given environment (NAME=VALUE).
+Child start_on_terminal(const char* program, const std::vector<std::string>& environment);
+
+// Reads exactly count bytes of the program's output, waiting at most timeout_ms for them.
+// Returns fewer when they did not come in time or the output ended.
+std::string receive(const Child& child, size_t count, int timeout_ms = 5000);
+
+// Reads the program's output until it ends or timeout_ms passes.
+std::string receive_rest(const Child& child, int timeout_ms = 5000);
+
+// Writes the bytes to the program's input.
+void send(const Child& child, const std::string& bytes);
+
+// Waits for the program to end; returns its exit status, or 128 + the signal that ended it.
+int wait_for(const Child& child);
+
+#endif  // PAIBAN_TESTS_E2E_CHILD_PROCESS_H

@@ -1,0 +1,91 @@
+// Preference entry of one employee: the count, the days, the messages and the restarts.
+#include "preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "memory_console.h"
+#include "roster.h"
+
+namespace {
+
+const std::string kCountPrompt = std::string(Roster[2].count_prompt) + "\n";
+const std::string kDayPrompt = Roster[2].day_prompt;
+const std::string kCountMessage = kCountOutOfRange;
+const std::string kDayMessage = std::string(kDayOutOfRange) + "\n";
+
+struct EntryCase {
+    const char* name;
+    const char* input;
+    std::vector<int> days;  // the stored list; its size is the stored count
+    std::string output;
+};
+
+const EntryCase kEntryCases[] = {
+    {"count_one", "1 6", {6}, kCountPrompt + kDayPrompt},
+    {"count_seven", "7 1 2 3 4 5 6 7", {1, 2, 3, 4, 5, 6, 7}, kCountPrompt + kDayPrompt},
+    {"numbers_on_one_line_fill_count_and_days", "3 5 6 7", {5, 6, 7}, kCountPrompt + kDayPrompt},
+    {"count_retried_without_prompt", "0 -1 8 x 2 4 4", {4, 4},
+     kCountPrompt + kCountMessage + kCountMessage + kCountMessage + kCountMessage + kDayPrompt},
+    {"day_restarts_list_and_keeps_count", "2 4 0 1 3", {1, 3},
+     kCountPrompt + kDayPrompt + kDayMessage},
+    {"restart_from_first_day_after_late_bad_day", "3 2 9 5 6 7", {5, 6, 7},
+     kCountPrompt + kDayPrompt + kDayMessage},
+    {"bad_tokens_in_day_step", "2 1 q 3.5 2 3", {2, 3},
+     kCountPrompt + kDayPrompt + kDayMessage + kDayMessage},
+    {"leading_zero_plus_and_crlf", "+2\r\n07\r\n01\r\n", {7, 1}, kCountPrompt + kDayPrompt},
+};
+
+std::string case_name(const testing::TestParamInfo<EntryCase>& c) { return c.param.name; }
+
+class Entry : public testing::TestWithParam<EntryCase> {};
+
+TEST_P(Entry, StoresTheAcceptedListAndWritesTheMessages)
+{
+    const EntryCase& c = GetParam();
+    use_memory_console(c.input);
+    PreferenceTable table{};
+    ASSERT_TRUE(read_preferences(table, 2));
+    ASSERT_EQ(table.pick_counts[2], static_cast<int>(c.days.size()));
+    for (size_t position = 0; position < c.days.size(); ++position)
+        EXPECT_EQ(table.picked_days[position][2], c.days[position]) << "position " << position;
+    EXPECT_EQ(escaped(captured_output()), escaped(c.output));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Entry, testing::ValuesIn(kEntryCases), case_name);
+
+TEST(EntryEnd, EndOfInputDuringTheCountOrTheDaysStopsTheEntry)
+{
+    for (const char* input : {"", "0 9", "3 1 2", "2 1 0 5"}) {
+        use_memory_console(input);
+        PreferenceTable table{};
+        EXPECT_FALSE(read_preferences(table, 0)) << input;
+    }
+}
+
+TEST(EntryEnd, WhatFollowsTheLastDayIsLeftUnread)
+{
+    use_memory_console("1 4 7 x");
+    PreferenceTable table{};
+    ASSERT_TRUE(read_preferences(table, 6));
+    Token rest = read_token();
+    EXPECT_EQ(rest.kind, TokenKind::number);
+    EXPECT_EQ(rest.value, 7);
+}
+
+TEST(EntryColumns, EachEmployeeFillsOnlyTheirOwnColumn)
+{
+    use_memory_console("2 1 2  1 5");
+    PreferenceTable table{};
+    ASSERT_TRUE(read_preferences(table, 0));
+    ASSERT_TRUE(read_preferences(table, 1));
+    EXPECT_EQ(table.picked_days[0][0], 1);
+    EXPECT_EQ(table.picked_days[1][0], 2);
+    EXPECT_EQ(table.picked_days[0][1], 5);
+    EXPECT_EQ(table.picked_days[1][1], 0);
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// The schedule blocks and the apology, byte for byte.
+#include "report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "memory_console.h"
+#include "roster.h"
+
+namespace {
+
+// 得到以下组合:\n 赵: 星期3 \n ... 陈: 星期7 \n \n  (GBK)
+const std::string kBlock3124567 =
+    "\xb5\xc3\xb5\xbd\xd2\xd4\xcf\xc2\xd7\xe9\xba\xcf:\n"
+    "\xd5\xd4: \xd0\xc7\xc6\xda" "3 \n"
+    "\xc7\xae: \xd0\xc7\xc6\xda" "1 \n"
+    "\xcb\xef: \xd0\xc7\xc6\xda" "2 \n"
+    "\xc0\xee: \xd0\xc7\xc6\xda" "4 \n"
+    "\xd6\xdc: \xd0\xc7\xc6\xda" "5 \n"
+    "\xce\xe2: \xd0\xc7\xc6\xda" "6 \n"
+    "\xb3\xc2: \xd0\xc7\xc6\xda" "7 \n"
+    " \n ";
+
+// The block as the texts would be written one by one.
+std::string block_of(const Schedule& schedule)
+{
+    std::string block = std::string(kScheduleHeader) + "\n";
+    for (int e = 0; e < kEmployeeCount; ++e) {
+        char day_line[32];
+        std::snprintf(day_line, sizeof day_line, kDayLine, schedule.days[e]);
+        block += std::string(Roster[e].report_label) + day_line;
+    }
+    return block + kBlockTrailer;
+}
+
+PreferenceTable single_days(const int (&days)[kEmployeeCount])
+{
+    PreferenceTable table{};
+    for (int e = 0; e < kEmployeeCount; ++e) {
+        table.pick_counts[e] = 1;
+        table.picked_days[0][e] = days[e];
+    }
+    return table;
+}
+
+TEST(PrintSchedule, WritesTheNineLineBlock)
+{
+    use_memory_console("");
+    print_schedule({{3, 1, 2, 4, 5, 6, 7}});
+    EXPECT_EQ(escaped(captured_output()), escaped(kBlock3124567));
+    EXPECT_EQ(kBlock3124567.size(), 94u);
+}
+
+TEST(ReportSchedules, OneScheduleEndsWithASpaceAndNoApology)
+{
+    use_memory_console("");
+    report_schedules(single_days({3, 1, 2, 4, 5, 6, 7}));
+    EXPECT_EQ(escaped(captured_output()), escaped(kBlock3124567));
+}
+
+TEST(ReportSchedules, NoScheduleWritesOnlyTheApology)
+{
+    use_memory_console("");
+    report_schedules(single_days({1, 1, 2, 3, 4, 5, 6}));
+    // 对不起,你们的选择不能实现排班,请重新选择!!
+    EXPECT_EQ(escaped(captured_output()),
+              escaped("\xb6\xd4\xb2\xbb\xc6\xf0,\xc4\xe3\xc3\xc7\xb5\xc4\xd1\xa1\xd4\xf1\xb2\xbb"
+                      "\xc4\xdc\xca\xb5\xcf\xd6\xc5\xc5\xb0\xe0,\xc7\xeb\xd6\xd8\xd0\xc2\xd1\xa1"
+                      "\xd4\xf1!!\n"));
+}
+
+TEST(ReportSchedules, TheSecondHeaderLineBeginsWithTheTrailersSpace)
+{
+    use_memory_console("");
+    PreferenceTable table = single_days({3, 1, 2, 4, 5, 6, 7});
+    table.pick_counts[6] = 2;
+    table.picked_days[1][6] = 7;
+    report_schedules(table);
+    EXPECT_EQ(escaped(captured_output()), escaped(kBlock3124567 + kBlock3124567));
+    EXPECT_EQ(captured_output().substr(92, 3), "\n \xb5");
+}
+
+TEST(ReportSchedules, ManyBlocksMatchTheTextsWrittenOneByOne)
+{
+    // 5,040 blocks fill the output buffer more than once.
+    use_memory_console("");
+    PreferenceTable table{};
+    for (int e = 0; e < kEmployeeCount; ++e) {
+        table.pick_counts[e] = 7;
+        for (int position = 0; position < 7; ++position)
+            table.picked_days[position][e] = position + 1;
+    }
+    report_schedules(table);
+    std::string expected;
+    Schedule schedule{{1, 2, 3, 4, 5, 6, 7}};
+    do {
+        expected += block_of(schedule);
+    } while (std::next_permutation(schedule.days, schedule.days + kEmployeeCount));
+    ASSERT_EQ(captured_output().size(), expected.size());
+    EXPECT_TRUE(captured_output() == expected);
+}
+
+}  // namespace

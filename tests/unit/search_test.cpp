@@ -1,0 +1,123 @@
+// The search's order and count, with a callback that records every schedule passed on.
+#include "search.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+using Days = std::array<int, kEmployeeCount>;
+
+std::vector<Days> found;
+
+void record(const Schedule& schedule)
+{
+    Days days;
+    for (int e = 0; e < kEmployeeCount; ++e) days[static_cast<size_t>(e)] = schedule.days[e];
+    found.push_back(days);
+}
+
+// A table from each employee's list of days, in the order typed.
+PreferenceTable table_of(const std::array<std::vector<int>, kEmployeeCount>& lists)
+{
+    PreferenceTable table{};
+    for (int e = 0; e < kEmployeeCount; ++e) {
+        const std::vector<int>& list = lists[static_cast<size_t>(e)];
+        table.pick_counts[e] = static_cast<int>(list.size());
+        for (size_t position = 0; position < list.size(); ++position)
+            table.picked_days[position][e] = list[position];
+    }
+    return table;
+}
+
+int search(const PreferenceTable& table)
+{
+    found.clear();
+    return find_schedules(table, record);
+}
+
+TEST(FindSchedules, OneTrialThatPasses)
+{
+    EXPECT_EQ(search(table_of({{{3}, {1}, {2}, {4}, {5}, {6}, {7}}})), 1);
+    EXPECT_EQ(found, (std::vector<Days>{{3, 1, 2, 4, 5, 6, 7}}));
+}
+
+TEST(FindSchedules, AllOnTheSameDayFindsNothing)
+{
+    EXPECT_EQ(search(table_of({{{4}, {4}, {4}, {4}, {4}, {4}, {4}}})), 0);
+    EXPECT_TRUE(found.empty());
+}
+
+TEST(FindSchedules, FollowsTheTypedOrderWithChenFastest)
+{
+    // 赵 typed 2 before 1, 陈 typed 7 before 6: the order of typing wins over the day numbers.
+    int count = search(table_of({{{2, 1}, {1, 2}, {3}, {4}, {5}, {7, 6}, {6, 7}}}));
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(found, (std::vector<Days>{{2, 1, 3, 4, 5, 7, 6},
+                                        {2, 1, 3, 4, 5, 6, 7},
+                                        {1, 2, 3, 4, 5, 7, 6},
+                                        {1, 2, 3, 4, 5, 6, 7}}));
+}
+
+TEST(FindSchedules, ADayNamedTwiceByChenGivesTwoSchedulesInARow)
+{
+    int count = search(table_of({{{1, 2}, {1, 2}, {3}, {4}, {5}, {6}, {7, 7}}}));
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(found, (std::vector<Days>{{1, 2, 3, 4, 5, 6, 7},
+                                        {1, 2, 3, 4, 5, 6, 7},
+                                        {2, 1, 3, 4, 5, 6, 7},
+                                        {2, 1, 3, 4, 5, 6, 7}}));
+}
+
+TEST(FindSchedules, EveryoneNamingEveryDayGivesAllPermutationsInOrder)
+{
+    std::vector<int> week{7, 6, 5, 4, 3, 2, 1};
+    EXPECT_EQ(search(table_of({week, week, week, week, week, week, week})), 5040);
+    Days expected{7, 6, 5, 4, 3, 2, 1};
+    for (const Days& days : found) {
+        ASSERT_EQ(days, expected);
+        std::prev_permutation(expected.begin(), expected.end());
+    }
+}
+
+TEST(FindSchedules, SevenRepeatsOfOwnDayPassEveryTrial)
+{
+    std::array<std::vector<int>, kEmployeeCount> lists;
+    for (int e = 0; e < kEmployeeCount; ++e)
+        lists[static_cast<size_t>(e)] = std::vector<int>(7, e + 1);
+    EXPECT_EQ(search(table_of(lists)), 823543);
+}
+
+TEST(DaysAllDistinct, ComparesAllPairs)
+{
+    EXPECT_TRUE(days_all_distinct({{1, 2, 3, 4, 5, 6, 7}}));
+    EXPECT_TRUE(days_all_distinct({{7, 6, 5, 4, 3, 2, 1}}));
+    EXPECT_FALSE(days_all_distinct({{1, 1, 3, 4, 5, 6, 7}}));
+    EXPECT_FALSE(days_all_distinct({{1, 2, 3, 4, 5, 6, 1}}));
+    EXPECT_FALSE(days_all_distinct({{1, 2, 3, 5, 5, 6, 7}}));
+    EXPECT_FALSE(days_all_distinct({{4, 4, 4, 4, 4, 4, 4}}));
+}
+
+TEST(FindSchedules, PassesOnExactlyTheDistinctTrials)
+{
+    // Against a plain walk over all trials, on lists with repeats and collisions.
+    auto table = table_of({{{1, 2, 2}, {2, 1, 3}, {3, 3}, {4, 5}, {5, 4, 6}, {6, 7}, {7, 6, 1}}});
+    search(table);
+    std::vector<Days> expected;
+    int p[kEmployeeCount];
+    for (p[0] = 0; p[0] < 3; ++p[0]) for (p[1] = 0; p[1] < 3; ++p[1])
+    for (p[2] = 0; p[2] < 2; ++p[2]) for (p[3] = 0; p[3] < 2; ++p[3])
+    for (p[4] = 0; p[4] < 3; ++p[4]) for (p[5] = 0; p[5] < 2; ++p[5])
+    for (p[6] = 0; p[6] < 3; ++p[6]) {
+        Schedule s;
+        for (int e = 0; e < kEmployeeCount; ++e) s.days[e] = table.picked_days[p[e]][e];
+        if (days_all_distinct(s)) expected.push_back({s.days[0], s.days[1], s.days[2], s.days[3],
+                                                      s.days[4], s.days[5], s.days[6]});
+    }
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(found, expected);
+}
+
+}  // namespace
