@@ -43,7 +43,6 @@ struct InputState {
 
 struct OutputState {
     char bytes[kOutputCapacity];
-    long used;
     OutputSink sink = write_standard_output;
 };
 
@@ -56,6 +55,8 @@ struct TerminalState {
 InputState input;
 OutputState output;
 TerminalState terminal;
+
+long output_used() { return output_room.next - output.bytes; }
 
 bool is_blank(int c)
 {
@@ -107,13 +108,13 @@ void put_bytes(const char* bytes, long length)
 {
     // A text is never split between two writes, so every write ends on a character
     // boundary, which the converting sinks rely on.
-    if (length > kOutputCapacity - output.used) flush_output();
+    if (length > output_room.end - output_room.next) flush_output();
     if (length > kOutputCapacity) {
         if (!output.sink(bytes, length)) fail_output(errno);
         return;
     }
-    std::memcpy(output.bytes + output.used, bytes, static_cast<size_t>(length));
-    output.used += length;
+    std::memcpy(output_room.next, bytes, static_cast<size_t>(length));
+    output_room.next += length;
 }
 
 #ifdef _WIN32
@@ -287,6 +288,8 @@ void start_colours()
 
 }  // namespace
 
+OutputRoom output_room = {output.bytes, output.bytes + kOutputCapacity};
+
 void console_open() { detect_terminals(); }
 
 void console_use(InputSource source, OutputSink sink)
@@ -295,7 +298,7 @@ void console_use(InputSource source, OutputSink sink)
     input.next = input.end = 0;
     input.ended = false;
     output.sink = sink;
-    output.used = 0;
+    output_room.next = output.bytes;
     terminal = TerminalState{};
 }
 
@@ -338,19 +341,19 @@ void write_line(const char* text)
 
 void write_text(const char* text) { put_bytes(text, static_cast<long>(std::strlen(text))); }
 
-char* reserve_output(int length)
+char* reserve_output_after_flush(int length)
 {
-    if (length > kOutputCapacity - output.used) flush_output();
-    char* room = output.bytes + output.used;
-    output.used += length;
+    flush_output();
+    char* room = output_room.next;
+    output_room.next += length;
     return room;
 }
 
 void flush_output()
 {
-    if (output.used == 0) return;
-    if (!output.sink(output.bytes, output.used)) fail_output(errno);
-    output.used = 0;
+    if (output_used() == 0) return;
+    if (!output.sink(output.bytes, output_used())) fail_output(errno);
+    output_room.next = output.bytes;
 }
 
 void console_close()

@@ -38,8 +38,25 @@ void write_line(const char* text);
 // Writes text unchanged.
 void write_text(const char* text);
 
+// The unused part of the output buffer, kept here so that reserve_output can be inlined
+// into the report's hot path. Nothing else outside the console layer touches it.
+struct OutputRoom {
+    char* next;
+    char* end;
+};
+extern OutputRoom output_room;
+
+// Flushes the output buffer, then returns room for length bytes at its start.
+char* reserve_output_after_flush(int length);
+
 // Returns room for length bytes at the end of the output buffer, which the caller fills.
-char* reserve_output(int length);
+inline char* reserve_output(int length)
+{
+    if (output_room.end - output_room.next < length) return reserve_output_after_flush(length);
+    char* room = output_room.next;
+    output_room.next += length;
+    return room;
+}
 
 // Hands the buffered output to the system; on a failed write ends the process with status 1.
 void flush_output();

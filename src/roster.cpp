@@ -1,70 +1,11 @@
-// The texts, as GBK byte strings with the readable text beside each. An escape such as
-// "\xd4\xda" would swallow a following hex digit, so such literals are split: "\xd4\xda" "1~7".
+// Compile-time checks that the texts have the sizes the output's layout depends on.
 #include "roster.h"
+
+#include <string>
 
 namespace {
 
-constexpr int text_length(const char* text)
-{
-    int length = 0;
-    while (text[length] != '\0') ++length;
-    return length;
-}
-
-constexpr char kTitleLine[] =  // *******************欢迎进入排班系统**********************
-    "*******************\xbb\xb6\xd3\xad\xbd\xf8\xc8\xeb\xc5\xc5\xb0\xe0\xcf\xb5\xcd\xb3"
-    "**********************";
-static_assert(text_length(kTitleLine) == 57, "title line: 19 + 16 + 22 bytes");
-
-}  // namespace
-
-// ORDER ROSTER
-// surname        count prompt (请X员工输入你想选择的次数1~7)
-//                day prompt (请X员工输入轮休日期1~7\n: )                   report label (X: )
-constexpr RosterEntry Roster[kEmployeeCount] = {
-    {.surname = "\xd5\xd4",  // 赵
-     .count_prompt = "\xc7\xeb\xd5\xd4\xd4\xb1\xb9\xa4\xca\xe4\xc8\xeb\xc4\xe3\xcf\xeb\xd1\xa1"
-                     "\xd4\xf1\xb5\xc4\xb4\xce\xca\xfd" "1~7",
-     .day_prompt = "\xc7\xeb\xd5\xd4\xd4\xb1\xb9\xa4\xca\xe4\xc8\xeb\xc2\xd6\xd0\xdd\xc8\xd5"
-                   "\xc6\xda" "1~7\n: ",
-     .report_label = "\xd5\xd4: "},
-    {.surname = "\xc7\xae",  // 钱
-     .count_prompt = "\xc7\xeb\xc7\xae\xd4\xb1\xb9\xa4\xca\xe4\xc8\xeb\xc4\xe3\xcf\xeb\xd1\xa1"
-                     "\xd4\xf1\xb5\xc4\xb4\xce\xca\xfd" "1~7",
-     .day_prompt = "\xc7\xeb\xc7\xae\xd4\xb1\xb9\xa4\xca\xe4\xc8\xeb\xc2\xd6\xd0\xdd\xc8\xd5"
-                   "\xc6\xda" "1~7\n: ",
-     .report_label = "\xc7\xae: "},
-    {.surname = "\xcb\xef",  // 孙
-     .count_prompt = "\xc7\xeb\xcb\xef\xd4\xb1\xb9\xa4\xca\xe4\xc8\xeb\xc4\xe3\xcf\xeb\xd1\xa1"
-                     "\xd4\xf1\xb5\xc4\xb4\xce\xca\xfd" "1~7",
-     .day_prompt = "\xc7\xeb\xcb\xef\xd4\xb1\xb9\xa4\xca\xe4\xc8\xeb\xc2\xd6\xd0\xdd\xc8\xd5"
-                   "\xc6\xda" "1~7\n: ",
-     .report_label = "\xcb\xef: "},
-    {.surname = "\xc0\xee",  // 李
-     .count_prompt = "\xc7\xeb\xc0\xee\xd4\xb1\xb9\xa4\xca\xe4\xc8\xeb\xc4\xe3\xcf\xeb\xd1\xa1"
-                     "\xd4\xf1\xb5\xc4\xb4\xce\xca\xfd" "1~7",
-     .day_prompt = "\xc7\xeb\xc0\xee\xd4\xb1\xb9\xa4\xca\xe4\xc8\xeb\xc2\xd6\xd0\xdd\xc8\xd5"
-                   "\xc6\xda" "1~7\n: ",
-     .report_label = "\xc0\xee: "},
-    {.surname = "\xd6\xdc",  // 周
-     .count_prompt = "\xc7\xeb\xd6\xdc\xd4\xb1\xb9\xa4\xca\xe4\xc8\xeb\xc4\xe3\xcf\xeb\xd1\xa1"
-                     "\xd4\xf1\xb5\xc4\xb4\xce\xca\xfd" "1~7",
-     .day_prompt = "\xc7\xeb\xd6\xdc\xd4\xb1\xb9\xa4\xca\xe4\xc8\xeb\xc2\xd6\xd0\xdd\xc8\xd5"
-                   "\xc6\xda" "1~7\n: ",
-     .report_label = "\xd6\xdc: "},
-    {.surname = "\xce\xe2",  // 吴
-     .count_prompt = "\xc7\xeb\xce\xe2\xd4\xb1\xb9\xa4\xca\xe4\xc8\xeb\xc4\xe3\xcf\xeb\xd1\xa1"
-                     "\xd4\xf1\xb5\xc4\xb4\xce\xca\xfd" "1~7",
-     .day_prompt = "\xc7\xeb\xce\xe2\xd4\xb1\xb9\xa4\xca\xe4\xc8\xeb\xc2\xd6\xd0\xdd\xc8\xd5"
-                   "\xc6\xda" "1~7\n: ",
-     .report_label = "\xce\xe2: "},
-    {.surname = "\xb3\xc2",  // 陈
-     .count_prompt = "\xc7\xeb\xb3\xc2\xd4\xb1\xb9\xa4\xca\xe4\xc8\xeb\xc4\xe3\xcf\xeb\xd1\xa1"
-                     "\xd4\xf1\xb5\xc4\xb4\xce\xca\xfd" "1~7",
-     .day_prompt = "\xc7\xeb\xb3\xc2\xd4\xb1\xb9\xa4\xca\xe4\xc8\xeb\xc2\xd6\xd0\xdd\xc8\xd5"
-                   "\xc6\xda" "1~7\n: ",
-     .report_label = "\xb3\xc2: "},
-};
+constexpr auto text_length = std::char_traits<char>::length;
 
 constexpr bool roster_texts_have_their_sizes()
 {
@@ -75,64 +16,12 @@ constexpr bool roster_texts_have_their_sizes()
     }
     return true;
 }
+
+}  // namespace
+
+static_assert(text_length(kTitleLine) == 57, "title line: 19 + 16 + 22 bytes");
 static_assert(roster_texts_have_their_sizes(),
               "surname 2 bytes, count prompt 29, day prompt 26, report label 4");
-
-constexpr const char* kBanner[kBannerLineCount] = {
-    kTitleLine,
-    // #\t\t\t特别注意!\t\t\t#
-    "#\t\t\t\xcc\xd8\xb1\xf0\xd7\xa2\xd2\xe2!\t\t\t#",
-    // #\t\t请各位工作人员输入自己想要轮休的日期\t#
-    "#\t\t\xc7\xeb\xb8\xf7\xce\xbb\xb9\xa4\xd7\xf7\xc8\xcb\xd4\xb1\xca\xe4\xc8\xeb\xd7\xd4\xbc\xba"
-    "\xcf\xeb\xd2\xaa\xc2\xd6\xd0\xdd\xb5\xc4\xc8\xd5\xc6\xda\t#",
-    // #\t\t请先选择你要选择的次数\t\t\t#
-    "#\t\t\xc7\xeb\xcf\xc8\xd1\xa1\xd4\xf1\xc4\xe3\xd2\xaa\xd1\xa1\xd4\xf1\xb5\xc4\xb4\xce\xca\xfd"
-    "\t\t\t#",
-    // #\t\t再选择你要轮休的日期\t\t\t#
-    "#\t\t\xd4\xd9\xd1\xa1\xd4\xf1\xc4\xe3\xd2\xaa\xc2\xd6\xd0\xdd\xb5\xc4\xc8\xd5\xc6\xda\t\t\t#",
-    // #\t\t选择只能一次一次来，选完一次后回车\t#   (full-width comma)
-    "#\t\t\xd1\xa1\xd4\xf1\xd6\xbb\xc4\xdc\xd2\xbb\xb4\xce\xd2\xbb\xb4\xce\xc0\xb4\xa3\xac\xd1\xa1"
-    "\xcd\xea\xd2\xbb\xb4\xce\xba\xf3\xbb\xd8\xb3\xb5\t#",
-    "#\t\tqo\t\t\t\t\t#",
-    "#\t\t\t\t\t\t\t#",
-    kTitleLine,
-};
-
-constexpr char kColourCommand[] = "color F0";
-
-// 请输入在1~7范围中的数
-constexpr char kCountOutOfRange[] =
-    "\xc7\xeb\xca\xe4\xc8\xeb\xd4\xda" "1~7\xb7\xb6\xce\xa7\xd6\xd0\xb5\xc4\xca\xfd";
-
-// 请输入在1~7范围中的数,并重新输入想要的所有轮休日期
-constexpr char kDayOutOfRange[] =
-    "\xc7\xeb\xca\xe4\xc8\xeb\xd4\xda" "1~7\xb7\xb6\xce\xa7\xd6\xd0\xb5\xc4\xca\xfd,"
-    "\xb2\xa2\xd6\xd8\xd0\xc2\xca\xe4\xc8\xeb\xcf\xeb\xd2\xaa\xb5\xc4\xcb\xf9\xd3\xd0\xc2\xd6"
-    "\xd0\xdd\xc8\xd5\xc6\xda";
-
-// 得到以下组合:
-constexpr char kScheduleHeader[] = "\xb5\xc3\xb5\xbd\xd2\xd4\xcf\xc2\xd7\xe9\xba\xcf:";
-
-// 星期%d \n
-constexpr char kDayLine[] = "\xd0\xc7\xc6\xda%d \n";
-
-constexpr char kBlockTrailer[] = " \n ";
-
-// 对不起,你们的选择不能实现排班,请重新选择!!
-constexpr char kNoSchedule[] =
-    "\xb6\xd4\xb2\xbb\xc6\xf0,\xc4\xe3\xc3\xc7\xb5\xc4\xd1\xa1\xd4\xf1\xb2\xbb\xc4\xdc\xca\xb5"
-    "\xcf\xd6\xc5\xc5\xb0\xe0,\xc7\xeb\xd6\xd8\xd0\xc2\xd1\xa1\xd4\xf1!!";
-
-// 输入在排班完成之前就结束了 (the input ended before the schedule was complete)
-constexpr char kInputEnded[] =
-    "\xca\xe4\xc8\xeb\xd4\xda\xc5\xc5\xb0\xe0\xcd\xea\xb3\xc9\xd6\xae\xc7\xb0\xbe\xcd\xbd\xe1"
-    "\xca\xf8\xc1\xcb";
-
-// 写入标准输出失败: (writing standard output failed: )
-constexpr char kWriteFailed[] = "\xd0\xb4\xc8\xeb\xb1\xea\xd7\xbc\xca\xe4\xb3\xf6\xca\xa7\xb0\xdc: ";
-
-constexpr char kErrorPrefix[] = "paiban: ";
-
 static_assert(text_length(kCountOutOfRange) == 21 && text_length(kDayOutOfRange) == 50 &&
                   text_length(kScheduleHeader) == 13 && text_length(kNoSchedule) == 42,
               "message sizes in GBK");

@@ -81,6 +81,32 @@ TEST(ReportSchedules, TheSecondHeaderLineBeginsWithTheTrailersSpace)
     EXPECT_EQ(captured_output().substr(92, 3), "\n \xb5");
 }
 
+std::string expected_report;
+
+void append_expected_block(const Schedule& schedule) { expected_report += block_of(schedule); }
+
+TEST(ReportSchedules, RunsOfEqualSchedulesMatchTheBlocksOneByOne)
+{
+    // Repeated days give runs of equal schedules of many lengths, some longer than the
+    // output buffer holds, mixed with schedules that differ.
+    PreferenceTable table{};
+    const int lists[kEmployeeCount][7] = {{1, 1, 1, 1, 1, 1, 2}, {2, 2, 2, 1, 2, 2, 2},
+                                          {3, 3, 3, 3, 3, 3, 3}, {4, 4, 4, 4, 4, 4, 4},
+                                          {5, 5, 5, 5, 5, 5, 5}, {6, 6, 7, 6, 6, 6, 6},
+                                          {7, 7, 7, 6, 7, 7, 7}};
+    for (int e = 0; e < kEmployeeCount; ++e) {
+        table.pick_counts[e] = 7;
+        for (int position = 0; position < 7; ++position)
+            table.picked_days[position][e] = lists[e][position];
+    }
+    expected_report.clear();
+    find_schedules(table, append_expected_block);
+    use_memory_console("");
+    report_schedules(table);
+    ASSERT_EQ(captured_output().size(), expected_report.size());
+    EXPECT_TRUE(captured_output() == expected_report);
+}
+
 TEST(ReportSchedules, ManyBlocksMatchTheTextsWrittenOneByOne)
 {
     // 5,040 blocks fill the output buffer more than once.
