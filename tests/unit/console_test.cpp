@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,9 @@ const TokenCase kTokenCases[] = {
      {"7", "-1"}},
     {"long_token_of_digits", std::string(5000, '9') + " 5", {"bad", "5"}},
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const TokenCase& c, std::ostream* out) { *out << c.name; }
 
 std::string case_name(const testing::TestParamInfo<TokenCase>& c) { return c.param.name; }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ const EntryCase kEntryCases[] = {
      kCountPrompt + kDayPrompt + kDayMessage + kDayMessage},
     {"leading_zero_plus_and_crlf", "+2\r\n07\r\n01\r\n", {7, 1}, kCountPrompt + kDayPrompt},
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const EntryCase& c, std::ostream* out) { *out << c.name; }
 
 std::string case_name(const testing::TestParamInfo<EntryCase>& c) { return c.param.name; }
 
