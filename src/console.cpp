@@ -56,19 +56,11 @@ InputState input;
 OutputState output;
 TerminalState terminal;
 
-long output_used() { return output_room.next - output.bytes; }
+long output_used() { return static_cast<long>(output_room.next - output.bytes); }
 
 bool is_blank(int c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool colours_allowed()
-{
-    const char* term = std::getenv("TERM");
-    const char* no_color = std::getenv("NO_COLOR");
-    return !(term != nullptr && std::strcmp(term, "dumb") == 0) &&
-           (no_color == nullptr || no_color[0] == '\0');
 }
 
 // Writes to a descriptor directly, for the error paths and signal handlers.
@@ -108,7 +100,7 @@ void put_bytes(const char* bytes, long length)
 {
     // A text is never split between two writes, so every write ends on a character
     // boundary, which the converting sinks rely on.
-    if (length > output_room.end - output_room.next) flush_output();
+    if (length > static_cast<long>(output_room.end - output_room.next)) flush_output();
     if (length > kOutputCapacity) {
         if (!output.sink(bytes, length)) fail_output(errno);
         return;
@@ -148,7 +140,7 @@ bool write_console(HANDLE console, const char* bytes, long length)
         long piece = whole_gbk_prefix(bytes, length, kPiece);
         int count = MultiByteToWideChar(936, 0, bytes, static_cast<int>(piece), wide, kPiece);
         DWORD written;
-        if (count > 0 && !WriteConsoleW(console, wide, count, &written, nullptr)) return false;
+        if (count > 0 && !WriteConsoleW(console, wide, static_cast<DWORD>(count), &written, nullptr)) return false;
         bytes += piece;
         length -= piece;
     }
@@ -257,6 +249,15 @@ void detect_terminals()
     if (gbk_to_utf8 == reinterpret_cast<iconv_t>(-1)) return;
     terminal.stdout_utf8 = isatty(kStdout) != 0;
     terminal.stderr_utf8 = isatty(kStderr) != 0;
+}
+
+// Colours by the common convention: not on a dumb terminal, not when NO_COLOR is set.
+bool colours_allowed()
+{
+    const char* term = std::getenv("TERM");
+    const char* no_color = std::getenv("NO_COLOR");
+    return !(term != nullptr && std::strcmp(term, "dumb") == 0) &&
+           (no_color == nullptr || no_color[0] == '\0');
 }
 
 // Gives the terminal its colours back, then ends the process as the signal would have.

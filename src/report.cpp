@@ -94,7 +94,7 @@ void repeat_first_block(char* out, long blocks)
 void put_blocks(const Schedule& schedule, long count)
 {
     while (count > 0) {
-        long fit = (output_room.end - output_room.next) / kBlock.length;
+        long fit = static_cast<long>(output_room.end - output_room.next) / kBlock.length;
         if (fit == 0) {
             flush_output();
             continue;
