@@ -1,5 +1,6 @@
 #include "child_process.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -8,6 +9,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -31,7 +34,67 @@ int remaining_ms(std::chrono::steady_clock::time_point deadline)
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
+std::string temporary_path(const char* role)
+{
+    std::string path = std::string("/tmp/paiban-") + role + "-XXXXXX";
+    int fd = mkstemp(path.data());
+    if (fd < 0) std::abort();
+    close(fd);
+    return path;
+}
+
+std::string take_file(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    unlink(path.c_str());
+    return bytes.str();
+}
+
+int status_of(int wait_status)
+{
+    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+}
+
 }  // namespace
+
+Outcome run_program(const char* program, const std::string& input, OutputTo output)
+{
+    std::string in_path = temporary_path("in");
+    std::string out_path = temporary_path("out");
+    std::string err_path = temporary_path("err");
+    {
+        std::ofstream in(in_path, std::ios::binary);
+        in << input;
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGPIPE, SIG_DFL);
+        int in = open(in_path.c_str(), O_RDONLY);
+        int err = open(err_path.c_str(), O_WRONLY);
+        dup2(in, 0);
+        dup2(err, 2);
+        if (output == OutputTo::closed) {
+            close(1);
+        } else if (output == OutputTo::broken_pipe) {
+            int ends[2];
+            if (pipe(ends) != 0) _exit(126);
+            close(ends[0]);
+            dup2(ends[1], 1);
+            signal(SIGPIPE, SIG_IGN);
+        } else {
+            const char* target = output == OutputTo::device_full ? "/dev/full" : out_path.c_str();
+            dup2(open(target, O_WRONLY), 1);
+        }
+        execl(program, program, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int wait_status = 0;
+    waitpid(pid, &wait_status, 0);
+    unlink(in_path.c_str());
+    return {status_of(wait_status), take_file(out_path), take_file(err_path)};
+}
 
 Child start_piped(const char* program)
 {
@@ -39,6 +102,7 @@ Child start_piped(const char* program)
     if (pipe(to_child) != 0 || pipe(from_child) != 0) std::abort();
     pid_t pid = fork();
     if (pid == 0) {
+        signal(SIGPIPE, SIG_DFL);
         dup2(to_child[0], 0);
         dup2(from_child[1], 1);
         close(to_child[1]);
@@ -94,8 +158,8 @@ void send(const Child& child, const std::string& bytes)
 int wait_for(const Child& child)
 {
     if (child.input != child.output) close(child.input);
-    int status = 0;
-    waitpid(child.pid, &status, 0);
+    int wait_status = 0;
+    waitpid(child.pid, &wait_status, 0);
     close(child.output);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return status_of(wait_status);
 }

@@ -14,6 +14,25 @@ struct Child {
     int output;  // what the program writes to standard output reaches the test
 };
 
+// What a finished run of the program left behind.
+struct Outcome {
+    int status;       // exit status, or 128 + the signal that ended it
+    std::string out;  // standard output, unless it went elsewhere
+    std::string err;  // standard error
+};
+
+// Where a run's standard output goes.
+enum class OutputTo {
+    captured,
+    closed,       // no standard output at all
+    device_full,  // /dev/full: every write fails with ENOSPC
+    broken_pipe,  // a pipe nobody reads, with SIGPIPE ignored: every write fails with EPIPE
+};
+
+// Runs the program with input as standard input, until it ends.
+Outcome run_program(const char* program, const std::string& input,
+                    OutputTo output = OutputTo::captured);
+
 // Starts the program with its standard input and output on pipes; standard error is kept.
 Child start_piped(const char* program);
 

@@ -1,0 +1,148 @@
+// Input that no person types on purpose, and output that cannot be written: the program
+// gets through the one and reports the other honestly.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <ostream>
+#include <string>
+
+#include "child_process.h"
+#include "roster.h"
+
+namespace {
+
+// Every employee names one day of their own: one plan.
+const std::string kRestOfOneSchedule = "1 2\n1 3\n1 4\n1 5\n1 6\n1 7\n";
+
+std::string worst_case_input()
+{
+    std::string input;
+    for (int day = 1; day <= 7; ++day) {
+        input += '7';
+        for (int i = 0; i < 7; ++i) {
+            input += ' ';
+            input += static_cast<char>('0' + day);
+        }
+        input += '\n';
+    }
+    return input;
+}
+
+// The output of the one-plan session with the count message written `messages` times
+// while 赵 typed their count.
+std::string one_schedule_output_with_count_messages(long messages)
+{
+    std::string clean = run_program(PAIBAN_PROGRAM, "1 1\n" + kRestOfOneSchedule).out;
+    std::string after = std::string(Roster[0].count_prompt) + "\n";
+    std::string inserted;
+    for (long i = 0; i < messages; ++i) inserted += kCountOutOfRange;
+    size_t at = clean.find(after) + after.size();
+    return clean.substr(0, at) + inserted + clean.substr(at);
+}
+
+struct HostileCase {
+    const char* name;
+    std::string zhao_count;  // what 赵 types before their day, 1
+    long count_messages;     // how many count messages it earns
+};
+
+void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
+
+const HostileCase kHostileCases[] = {
+    {"ten_megabytes_of_digits", std::string(10'000'000, '9') + " 1", 1},
+    {"ten_megabytes_of_zeros_ending_in_1", std::string(10'000'000, '0') + "1", 0},
+    {"nul_bytes", std::string("\0 \0\0 1\0 1", 9), 3},
+    {"invalid_utf8_and_gbk_bytes", "\xff\xfe \x80 \xc3\x28 \xa3\xb1 \xd5 1", 5},
+    {"just_beyond_32_bits", "-2147483649 2147483648 4294967297 1", 3},
+    {"a_million_bad_tokens", [] {
+         std::string bad;
+         for (int i = 0; i < 1'000'000; ++i) bad += "x ";
+         return bad + "1";
+     }(), 1'000'000},
+};
+
+class HostileInput : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileInput, IsAnsweredLikeAnOutOfRangeCountAndTheSessionGoesOn)
+{
+    const HostileCase& c = GetParam();
+    Outcome outcome = run_program(PAIBAN_PROGRAM, c.zhao_count + " 1\n" + kRestOfOneSchedule);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "");
+    std::string expected = one_schedule_output_with_count_messages(c.count_messages);
+    ASSERT_EQ(outcome.out.size(), expected.size());
+    EXPECT_TRUE(outcome.out == expected);
+}
+
+std::string case_name(const testing::TestParamInfo<HostileCase>& c) { return c.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileInput, testing::ValuesIn(kHostileCases), case_name);
+
+std::string write_failure_line(int error)
+{
+    return std::string(kErrorPrefix) + kWriteFailed + std::strerror(error) + "\n";
+}
+
+TEST(OutputFailure, AFullDeviceEndsTheRunWithStatusOneAndOneLine)
+{
+    for (const std::string& input : {"1 1\n" + kRestOfOneSchedule, worst_case_input()}) {
+        Outcome outcome = run_program(PAIBAN_PROGRAM, input, OutputTo::device_full);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err, write_failure_line(ENOSPC));
+    }
+}
+
+TEST(OutputFailure, AClosedStandardOutputEndsTheRunWithStatusOne)
+{
+    Outcome outcome = run_program(PAIBAN_PROGRAM, worst_case_input(), OutputTo::closed);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, write_failure_line(EBADF));
+}
+
+TEST(OutputFailure, ABrokenPipeWithSigpipeIgnoredEndsTheRunWithStatusOne)
+{
+    Outcome outcome = run_program(PAIBAN_PROGRAM, worst_case_input(), OutputTo::broken_pipe);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, write_failure_line(EPIPE));
+}
+
+TEST(OutputFailure, AReaderThatStopsEarlyEndsTheWorstCaseBySigpipe)
+{
+    // Like `paiban < worst | head -c 100`: the program must not go on writing 77 MB.
+    auto start = std::chrono::steady_clock::now();
+    Child child = start_piped(PAIBAN_PROGRAM);
+    send(child, worst_case_input());
+    EXPECT_EQ(receive(child, 100).size(), 100u);
+    close(child.output);
+    int status = wait_for(child);
+    EXPECT_EQ(status, 128 + SIGPIPE);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST(InputFailure, AReadErrorEndsTheRunLikeTheEndOfInput)
+{
+    // A directory as standard input: every read fails with EISDIR.
+    pid_t pid = fork();
+    if (pid == 0) {
+        int directory = open("/", O_RDONLY | O_DIRECTORY);
+        dup2(directory, 0);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(PAIBAN_PROGRAM, PAIBAN_PROGRAM, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int wait_status = 0;
+    waitpid(pid, &wait_status, 0);
+    ASSERT_TRUE(WIFEXITED(wait_status));
+    EXPECT_EQ(WEXITSTATUS(wait_status), 1);
+}
+
+}  // namespace
