@@ -59,8 +59,12 @@ int status_of(int wait_status)
 
 }  // namespace
 
-Outcome run_program(const char* program, const std::string& input, OutputTo output)
+Outcome run_program(const char* program, const std::string& input, OutputTo output,
+                    const std::vector<std::string>& arguments)
 {
+    std::vector<char*> argv = {const_cast<char*>(program)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     std::string in_path = temporary_path("in");
     std::string out_path = temporary_path("out");
     std::string err_path = temporary_path("err");
@@ -87,7 +91,7 @@ Outcome run_program(const char* program, const std::string& input, OutputTo outp
             const char* target = output == OutputTo::device_full ? "/dev/full" : out_path.c_str();
             dup2(open(target, O_WRONLY), 1);
         }
-        execl(program, program, static_cast<char*>(nullptr));
+        execv(program, argv.data());
         _exit(127);
     }
     int wait_status = 0;

@@ -29,9 +29,10 @@ enum class OutputTo {
     broken_pipe,  // a pipe nobody reads, with SIGPIPE ignored: every write fails with EPIPE
 };
 
-// Runs the program with input as standard input, until it ends.
+// Runs the program with the arguments and input as standard input, until it ends.
 Outcome run_program(const char* program, const std::string& input,
-                    OutputTo output = OutputTo::captured);
+                    OutputTo output = OutputTo::captured,
+                    const std::vector<std::string>& arguments = {});
 
 // Starts the program with its standard input and output on pipes; standard error is kept.
 Child start_piped(const char* program);

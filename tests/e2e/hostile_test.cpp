@@ -35,11 +35,11 @@ std::string worst_case_input()
     return input;
 }
 
-// The output of the one-plan session with the count message written `messages` times
-// while 赵 typed their count.
-std::string one_schedule_output_with_count_messages(long messages)
+// The output of the one-plan session that 赵 begins with `zhao`, with the count message
+// written `messages` times while 赵 typed their count.
+std::string clean_output_with_count_messages(const std::string& zhao, long messages)
 {
-    std::string clean = run_program(PAIBAN_PROGRAM, "1 1\n" + kRestOfOneSchedule).out;
+    std::string clean = run_program(PAIBAN_PROGRAM, zhao + "\n" + kRestOfOneSchedule).out;
     std::string after = std::string(Roster[0].count_prompt) + "\n";
     std::string inserted;
     for (long i = 0; i < messages; ++i) inserted += kCountOutOfRange;
@@ -49,23 +49,25 @@ std::string one_schedule_output_with_count_messages(long messages)
 
 struct HostileCase {
     const char* name;
-    std::string zhao_count;  // what 赵 types before their day, 1
-    long count_messages;     // how many count messages it earns
+    std::string zhao;        // what 赵 types: count and days
+    std::string clean_zhao;  // the same entry typed plainly
+    long count_messages;     // how many count messages the hostile entry earns
 };
 
 void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
 
 const HostileCase kHostileCases[] = {
-    {"ten_megabytes_of_digits", std::string(10'000'000, '9') + " 1", 1},
-    {"ten_megabytes_of_zeros_ending_in_1", std::string(10'000'000, '0') + "1", 0},
-    {"nul_bytes", std::string("\0 \0\0 1\0 1", 9), 3},
-    {"invalid_utf8_and_gbk_bytes", "\xff\xfe \x80 \xc3\x28 \xa3\xb1 \xd5 1", 5},
-    {"just_beyond_32_bits", "-2147483649 2147483648 4294967297 1", 3},
+    {"ten_megabytes_of_digits", std::string(10'000'000, '9') + " 1 1", "1 1", 1},
+    {"ten_megabytes_of_zeros_ending_in_7", std::string(10'000'000, '0') + "7 1 1 1 1 1 1 1",
+     "7 1 1 1 1 1 1 1", 0},
+    {"nul_bytes", std::string("\0 \0\0 1\0 1 1", 11), "1 1", 3},
+    {"invalid_utf8_and_gbk_bytes", "\xff\xfe \x80 \xc3\x28 \xa3\xb1 \xd5 1 1", "1 1", 5},
+    {"just_beyond_32_bits", "-2147483649 2147483648 4294967297 1 1", "1 1", 3},
     {"a_million_bad_tokens", [] {
          std::string bad;
          for (int i = 0; i < 1'000'000; ++i) bad += "x ";
-         return bad + "1";
-     }(), 1'000'000},
+         return bad + "1 1";
+     }(), "1 1", 1'000'000},
 };
 
 class HostileInput : public testing::TestWithParam<HostileCase> {};
@@ -73,10 +75,10 @@ class HostileInput : public testing::TestWithParam<HostileCase> {};
 TEST_P(HostileInput, IsAnsweredLikeAnOutOfRangeCountAndTheSessionGoesOn)
 {
     const HostileCase& c = GetParam();
-    Outcome outcome = run_program(PAIBAN_PROGRAM, c.zhao_count + " 1\n" + kRestOfOneSchedule);
+    Outcome outcome = run_program(PAIBAN_PROGRAM, c.zhao + "\n" + kRestOfOneSchedule);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
-    std::string expected = one_schedule_output_with_count_messages(c.count_messages);
+    std::string expected = clean_output_with_count_messages(c.clean_zhao, c.count_messages);
     ASSERT_EQ(outcome.out.size(), expected.size());
     EXPECT_TRUE(outcome.out == expected);
 }
@@ -124,6 +126,17 @@ TEST(OutputFailure, AReaderThatStopsEarlyEndsTheWorstCaseBySigpipe)
     int status = wait_for(child);
     EXPECT_EQ(status, 128 + SIGPIPE);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST(CommandLine, ArgumentsChangeNothing)
+{
+    std::string input = "1 1\n" + kRestOfOneSchedule;
+    Outcome plain = run_program(PAIBAN_PROGRAM, input);
+    Outcome with_arguments = run_program(PAIBAN_PROGRAM, input, OutputTo::captured,
+                                         {"--help", "-v", "7"});
+    EXPECT_EQ(with_arguments.status, plain.status);
+    EXPECT_TRUE(with_arguments.out == plain.out);
+    EXPECT_EQ(with_arguments.err, plain.err);
 }
 
 TEST(InputFailure, AReadErrorEndsTheRunLikeTheEndOfInput)
