@@ -140,7 +140,12 @@ bool write_console(HANDLE console, const char* bytes, long length)
         long piece = whole_gbk_prefix(bytes, length, kPiece);
         int count = MultiByteToWideChar(936, 0, bytes, static_cast<int>(piece), wide, kPiece);
         DWORD written;
-        if (count > 0 && !WriteConsoleW(console, wide, static_cast<DWORD>(count), &written, nullptr)) return false;
+        bool failed = count > 0 &&
+                      !WriteConsoleW(console, wide, static_cast<DWORD>(count), &written, nullptr);
+        if (failed) {
+            errno = EIO;
+            return false;
+        }
         bytes += piece;
         length -= piece;
     }
@@ -329,8 +334,8 @@ Token read_token()
     }
     if (!has_digit || !all_digits || magnitude > kLimit - (negative ? 0 : 1))
         return {TokenKind::bad, 0};
-    long long value = negative ? -static_cast<long long>(magnitude)
-                               : static_cast<long long>(magnitude);
+    long long value =
+        negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
     return {TokenKind::number, static_cast<int>(value)};
 }
 

@@ -148,6 +148,9 @@ void report_schedules(const PreferenceTable& table)
     if (found_count == 0) print_no_schedule();
 }
 
-void print_schedule(const Schedule& schedule) { put_block(reserve_output(kBlock.length), schedule); }
+void print_schedule(const Schedule& schedule)
+{
+    put_block(reserve_output(kBlock.length), schedule);
+}
 
 void print_no_schedule() { write_line(kNoSchedule); }

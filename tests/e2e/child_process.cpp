@@ -63,7 +63,8 @@ Outcome run_program(const char* program, const std::string& input, OutputTo outp
                     const std::vector<std::string>& arguments)
 {
     std::vector<char*> argv = {const_cast<char*>(program)};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     std::string in_path = temporary_path("in");
     std::string out_path = temporary_path("out");
@@ -126,7 +127,8 @@ Child start_on_terminal(const char* program, const std::vector<std::string>& env
     pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
     if (pid == 0) {
         std::vector<char*> env;
-        for (const std::string& entry : environment) env.push_back(const_cast<char*>(entry.c_str()));
+        for (const std::string& entry : environment)
+            env.push_back(const_cast<char*>(entry.c_str()));
         env.push_back(nullptr);
         execle(program, program, static_cast<char*>(nullptr), env.data());
         _exit(127);

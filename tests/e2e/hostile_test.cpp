@@ -63,11 +63,13 @@ const HostileCase kHostileCases[] = {
     {"nul_bytes", std::string("\0 \0\0 1\0 1 1", 11), "1 1", 3},
     {"invalid_utf8_and_gbk_bytes", "\xff\xfe \x80 \xc3\x28 \xa3\xb1 \xd5 1 1", "1 1", 5},
     {"just_beyond_32_bits", "-2147483649 2147483648 4294967297 1 1", "1 1", 3},
-    {"a_million_bad_tokens", [] {
+    {"a_million_bad_tokens",
+     [] {
          std::string bad;
          for (int i = 0; i < 1'000'000; ++i) bad += "x ";
          return bad + "1 1";
-     }(), "1 1", 1'000'000},
+     }(),
+     "1 1", 1'000'000},
 };
 
 class HostileInput : public testing::TestWithParam<HostileCase> {};
@@ -132,8 +134,8 @@ TEST(CommandLine, ArgumentsChangeNothing)
 {
     std::string input = "1 1\n" + kRestOfOneSchedule;
     Outcome plain = run_program(PAIBAN_PROGRAM, input);
-    Outcome with_arguments = run_program(PAIBAN_PROGRAM, input, OutputTo::captured,
-                                         {"--help", "-v", "7"});
+    Outcome with_arguments =
+        run_program(PAIBAN_PROGRAM, input, OutputTo::captured, {"--help", "-v", "7"});
     EXPECT_EQ(with_arguments.status, plain.status);
     EXPECT_TRUE(with_arguments.out == plain.out);
     EXPECT_EQ(with_arguments.err, plain.err);

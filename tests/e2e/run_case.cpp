@@ -102,15 +102,24 @@ Options parse(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (flag == "--program") options.program = value();
-        else if (flag == "--emulator") options.emulator = value();
-        else if (flag == "--crlf") options.crlf = true;
-        else if (flag == "--input") options.input = value();
-        else if (flag == "--status") options.status = std::atoi(value().c_str());
-        else if (flag == "--stdout") options.expected_stdout = value();
-        else if (flag == "--stdout-size") options.size = std::atoll(value().c_str());
-        else if (flag == "--stdout-sha256") options.digest = value();
-        else if (flag == "--stderr") options.expected_stderr = value();
+        if (flag == "--program")
+            options.program = value();
+        else if (flag == "--emulator")
+            options.emulator = value();
+        else if (flag == "--crlf")
+            options.crlf = true;
+        else if (flag == "--input")
+            options.input = value();
+        else if (flag == "--status")
+            options.status = std::atoi(value().c_str());
+        else if (flag == "--stdout")
+            options.expected_stdout = value();
+        else if (flag == "--stdout-size")
+            options.size = std::atoll(value().c_str());
+        else if (flag == "--stdout-sha256")
+            options.digest = value();
+        else if (flag == "--stderr")
+            options.expected_stderr = value();
         else {
             std::fprintf(stderr, "unknown argument %s\n", flag.c_str());
             std::exit(2);
@@ -148,7 +157,8 @@ int main(int argc, char** argv)
     } else {
         std::string digest = sha256_hex(out);
         if (static_cast<long long>(out.size()) != options.size || digest != options.digest) {
-            std::fprintf(stderr, "stdout is %zu bytes with SHA-256 %s, expected %lld bytes with %s\n",
+            std::fprintf(stderr,
+                         "stdout is %zu bytes with SHA-256 %s, expected %lld bytes with %s\n",
                          out.size(), digest.c_str(), options.size, options.digest.c_str());
             ok = false;
         }

@@ -50,8 +50,14 @@ std::string banner_utf8()
     return text;
 }
 
-std::string count_prompt(int e) { return std::string("请") + kSurnames[e] + "员工输入你想选择的次数1~7\n"; }
-std::string day_prompt(int e) { return std::string("请") + kSurnames[e] + "员工输入轮休日期1~7\n: "; }
+std::string count_prompt(int e)
+{
+    return std::string("请") + kSurnames[e] + "员工输入你想选择的次数1~7\n";
+}
+std::string day_prompt(int e)
+{
+    return std::string("请") + kSurnames[e] + "员工输入轮休日期1~7\n: ";
+}
 
 // Receives what the screen should show next (CR LF read as LF) and keeps it in the transcript.
 bool expect_screen(const Child& child, const std::string& expected, std::string& transcript)
@@ -176,8 +182,9 @@ TEST(Terminal, ATerminalWithoutAUtf8LocaleGetsTheGbkBytes)
 {
     // 欢迎进入排班系统 in GBK
     EXPECT_EQ(first_screen_line(environment("C")),
-              kColoursOn + "*******************\xbb\xb6\xd3\xad\xbd\xf8\xc8\xeb\xc5\xc5\xb0\xe0\xcf"
-                           "\xb5\xcd\xb3**********************");
+              kColoursOn +
+                  "*******************\xbb\xb6\xd3\xad\xbd\xf8\xc8\xeb\xc5\xc5\xb0\xe0\xcf"
+                  "\xb5\xcd\xb3**********************");
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ const TokenCase kTokenCases[] = {
     {"lone_and_double_signs", "+ - ++1 +-1 1-", {"bad", "bad", "bad", "bad", "bad"}},
     {"nul_byte_is_part_of_a_token", std::string("1\0 2 \0", 6), {"bad", "2", "bad"}},
     {"full_width_digit", "\xa3\xb3 3", {"bad", "3"}},
-    {"many_leading_zeros", std::string(5000, '0') + "7 -" + std::string(3000, '0') + "1",
+    {"many_leading_zeros",
+     std::string(5000, '0') + "7 -" + std::string(3000, '0') + "1",
      {"7", "-1"}},
     {"long_token_of_digits", std::string(5000, '9') + " 5", {"bad", "5"}},
 };

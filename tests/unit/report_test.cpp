@@ -11,6 +11,7 @@
 namespace {
 
 // 得到以下组合:\n 赵: 星期3 \n ... 陈: 星期7 \n \n  (GBK)
+// clang-format off
 const std::string kBlock3124567 =
     "\xb5\xc3\xb5\xbd\xd2\xd4\xcf\xc2\xd7\xe9\xba\xcf:\n"
     "\xd5\xd4: \xd0\xc7\xc6\xda" "3 \n"
@@ -21,6 +22,7 @@ const std::string kBlock3124567 =
     "\xce\xe2: \xd0\xc7\xc6\xda" "6 \n"
     "\xb3\xc2: \xd0\xc7\xc6\xda" "7 \n"
     " \n ";
+// clang-format on
 
 // The block as the texts would be written one by one.
 std::string block_of(const Schedule& schedule)
@@ -90,10 +92,9 @@ TEST(ReportSchedules, RunsOfEqualSchedulesMatchTheBlocksOneByOne)
     // Repeated days give runs of equal schedules of many lengths, some longer than the
     // output buffer holds, mixed with schedules that differ.
     PreferenceTable table{};
-    const int lists[kEmployeeCount][7] = {{1, 1, 1, 1, 1, 1, 2}, {2, 2, 2, 1, 2, 2, 2},
-                                          {3, 3, 3, 3, 3, 3, 3}, {4, 4, 4, 4, 4, 4, 4},
-                                          {5, 5, 5, 5, 5, 5, 5}, {6, 6, 7, 6, 6, 6, 6},
-                                          {7, 7, 7, 6, 7, 7, 7}};
+    const int lists[kEmployeeCount][7] = {
+        {1, 1, 1, 1, 1, 1, 2}, {2, 2, 2, 1, 2, 2, 2}, {3, 3, 3, 3, 3, 3, 3}, {4, 4, 4, 4, 4, 4, 4},
+        {5, 5, 5, 5, 5, 5, 5}, {6, 6, 7, 6, 6, 6, 6}, {7, 7, 7, 6, 7, 7, 7}};
     for (int e = 0; e < kEmployeeCount; ++e) {
         table.pick_counts[e] = 7;
         for (int position = 0; position < 7; ++position)

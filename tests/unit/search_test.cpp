@@ -107,15 +107,20 @@ TEST(FindSchedules, PassesOnExactlyTheDistinctTrials)
     search(table);
     std::vector<Days> expected;
     int p[kEmployeeCount];
-    for (p[0] = 0; p[0] < 3; ++p[0]) for (p[1] = 0; p[1] < 3; ++p[1])
-    for (p[2] = 0; p[2] < 2; ++p[2]) for (p[3] = 0; p[3] < 2; ++p[3])
-    for (p[4] = 0; p[4] < 3; ++p[4]) for (p[5] = 0; p[5] < 2; ++p[5])
-    for (p[6] = 0; p[6] < 3; ++p[6]) {
-        Schedule s;
-        for (int e = 0; e < kEmployeeCount; ++e) s.days[e] = table.picked_days[p[e]][e];
-        if (days_all_distinct(s)) expected.push_back({s.days[0], s.days[1], s.days[2], s.days[3],
-                                                      s.days[4], s.days[5], s.days[6]});
-    }
+    for (p[0] = 0; p[0] < 3; ++p[0])
+        for (p[1] = 0; p[1] < 3; ++p[1])
+            for (p[2] = 0; p[2] < 2; ++p[2])
+                for (p[3] = 0; p[3] < 2; ++p[3])
+                    for (p[4] = 0; p[4] < 3; ++p[4])
+                        for (p[5] = 0; p[5] < 2; ++p[5])
+                            for (p[6] = 0; p[6] < 3; ++p[6]) {
+                                Schedule s;
+                                for (int e = 0; e < kEmployeeCount; ++e)
+                                    s.days[e] = table.picked_days[p[e]][e];
+                                if (days_all_distinct(s))
+                                    expected.push_back({s.days[0], s.days[1], s.days[2], s.days[3],
+                                                        s.days[4], s.days[5], s.days[6]});
+                            }
     EXPECT_FALSE(expected.empty());
     EXPECT_EQ(found, expected);
 }
