@@ -49,7 +49,7 @@ struct OutputState {
 struct TerminalState {
     bool colours_on;   // standard output is a terminal that was given our colours
     bool stdout_utf8;  // standard output is a terminal that expects UTF-8
-    bool stderr_utf8;
+    bool stderr_utf8;  // the same for standard error
 };
 
 InputState input;
@@ -111,7 +111,8 @@ void put_bytes(const char* bytes, long length)
 
 #ifdef _WIN32
 
-// Returns whether the descriptor is a console, which takes wide characters.
+// Returns the console behind the descriptor, which takes wide characters, or null when the
+// descriptor is redirected to a file or a pipe.
 HANDLE console_of(int fd)
 {
     HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
@@ -272,13 +273,18 @@ void restore_and_reraise(int signal_number)
     std::raise(signal_number);
 }
 
+// A signal the program was started with ignored (a hang-up under nohup, say) stays ignored.
 void restore_colours_on_signals()
 {
     struct sigaction action = {};
     action.sa_handler = restore_and_reraise;
     action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
     const int signals[] = {SIGINT, SIGHUP, SIGTERM, SIGQUIT};
-    for (int signal_number : signals) sigaction(signal_number, &action, nullptr);
+    for (int signal_number : signals) {
+        struct sigaction before = {};
+        sigaction(signal_number, nullptr, &before);
+        if (before.sa_handler != SIG_IGN) sigaction(signal_number, &action, nullptr);
+    }
 }
 
 // There is no colour command here, so no shell is started; a terminal gets SGR sequences.

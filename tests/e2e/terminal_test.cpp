@@ -161,6 +161,22 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignal,
                                          SignalCase{"terminate", SIGTERM, false}),
                          signal_name);
 
+TEST(Terminal, ASignalIgnoredAtStartStaysIgnored)
+{
+    // As under nohup: a hang-up must not end the program.
+    signal(SIGHUP, SIG_IGN);
+    Child child = start_on_terminal(PAIBAN_PROGRAM, environment("C.UTF-8"));
+    signal(SIGHUP, SIG_DFL);
+    std::string transcript;
+    if (!expect_screen(child, kColoursOn + banner_utf8() + count_prompt(0), transcript)) return;
+    kill(child.pid, SIGHUP);
+    send(child, "1\r");
+    if (!expect_screen(child, "1\n" + day_prompt(0), transcript)) return;
+    send(child, "\x04");
+    receive_rest(child);
+    EXPECT_EQ(wait_for(child), 1);
+}
+
 // The first line the program shows on the terminal, with whatever precedes the banner.
 std::string first_screen_line(const std::vector<std::string>& env)
 {
