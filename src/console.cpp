@@ -8,15 +8,6 @@
 
 #include "roster.h"
 
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
-#include <iconv.h>
-#include <langinfo.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
 constexpr long kInputCapacity = 64 * 1024;
@@ -109,7 +100,14 @@ void put_bytes(const char* bytes, long length)
     output_room.next += length;
 }
 
+}  // namespace
+
+// The host's own interfaces: the Windows console and CRT, or POSIX with iconv.
 #ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+
+namespace {
 
 // Returns the console behind the descriptor, which takes wide characters, or null when the
 // descriptor is redirected to a file or a pipe.
@@ -187,7 +185,14 @@ void detect_terminals() {}
 
 void start_colours() { std::system(kColourCommand); }
 
+}  // namespace
+
 #else  // POSIX
+#include <iconv.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+namespace {
 
 iconv_t gbk_to_utf8 = reinterpret_cast<iconv_t>(-1);
 
@@ -296,9 +301,9 @@ void start_colours()
     put_bytes(kColoursOn, sizeof kColoursOn - 1);
 }
 
-#endif
-
 }  // namespace
+
+#endif
 
 OutputRoom output_room = {output.bytes, output.bytes + kOutputCapacity};
 
