@@ -65,8 +65,9 @@ void put_block(char* out, const Schedule& schedule)
 }
 
 // Consecutive equal schedules, such as those of an employee who named a day several times,
-// give equal blocks. The report holds such a run and writes it as one block copied onto
-// itself in doubling pieces, which moves the bytes at the speed of memcpy.
+// give equal blocks. The report holds such a run and writes its block once, then copies what
+// it has written after itself, which moves the bytes at the speed of memcpy instead of
+// patching seven digits per block.
 struct Run {
     Schedule schedule;
     long length;
@@ -74,8 +75,9 @@ struct Run {
 
 Run run;
 
-// Copies of a block are made from a piece of this many blocks (1,504 bytes), small enough
-// for memcpy's vector loop, which outruns its string-instruction path here.
+// The copies double up to pieces of this many blocks (1,504 bytes): small enough for memcpy's
+// vector loop. Larger copies take its `rep movsb` path, which was no faster here and which an
+// instruction count charges byte by byte.
 constexpr long kPieceBlocks = 16;
 
 // Fills out with blocks copies of the block at its start; out has room for them.
