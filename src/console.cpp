@@ -183,6 +183,10 @@ bool write_standard_output(const char* bytes, long length)
 
 void detect_terminals() {}
 
+// In text mode the bytes read are not the bytes of the file (CR LF becomes LF), so a seek
+// back would miss; read-ahead input stays consumed, as from a pipe.
+void unread_input(long) {}
+
 void start_colours() { std::system(kColourCommand); }
 
 }  // namespace
@@ -249,6 +253,8 @@ bool write_standard_output(const char* bytes, long length)
 {
     return write_stream(kStdout, bytes, length);
 }
+
+void unread_input(long count) { (void)lseek(0, -count, SEEK_CUR); }
 
 // A terminal speaks UTF-8 when the user's locale says so; everything else gets GBK.
 void detect_terminals()
@@ -375,6 +381,11 @@ void flush_output()
 
 void console_close()
 {
+    // Input read ahead but never used goes back where it came from, so that whoever reads
+    // the same file after the program finds it; a pipe or a terminal cannot take it back.
+    if (input.source == read_standard_input && input.end > input.next)
+        unread_input(input.end - input.next);
+    input.next = input.end;
     if (terminal.colours_on) {
         put_bytes(kColoursOff, sizeof kColoursOff - 1);
         terminal.colours_on = false;

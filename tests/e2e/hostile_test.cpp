@@ -141,6 +141,15 @@ TEST(CommandLine, ArgumentsChangeNothing)
     EXPECT_EQ(with_arguments.err, plain.err);
 }
 
+TEST(TrailingInput, IsLeftInTheFileForWhoeverReadsItNext)
+{
+    std::string input = "1 1\n" + kRestOfOneSchedule + "what follows\n";
+    Outcome outcome = run_program("/bin/sh", input, OutputTo::captured,
+                                  {"-c", "\"$0\" > /dev/null; cat", PAIBAN_PROGRAM});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "what follows\n");
+}
+
 TEST(InputFailure, AReadErrorEndsTheRunLikeTheEndOfInput)
 {
     // A directory as standard input: every read fails with EISDIR.
