@@ -54,8 +54,20 @@ bool is_blank(int c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// Writes all bytes to the descriptor unchanged; false when the system refused them.
+bool write_all(int fd, const char* bytes, long length);
+
 // Writes to a descriptor directly, for the error paths and signal handlers.
-void write_raw(int fd, const char* bytes, long length);
+void write_raw(int fd, const char* bytes, long length) { (void)write_all(fd, bytes, length); }
+
+// Writes to standard output or error as the stream shows text: converted on a console or a
+// UTF-8 terminal, unchanged elsewhere.
+bool write_stream(int fd, const char* bytes, long length);
+
+bool write_standard_output(const char* bytes, long length)
+{
+    return write_stream(kStdout, bytes, length);
+}
 
 // Ends the run after standard output failed: nothing more is written there.
 [[noreturn]] void fail_output(int error)
@@ -87,17 +99,16 @@ int next_byte()
     return static_cast<unsigned char>(input.bytes[input.next++]);
 }
 
+// A text is never split between two writes (reserve_output flushes first when it does not
+// fit), so every write ends on a character boundary, which the converting sinks rely on.
 void put_bytes(const char* bytes, long length)
 {
-    // A text is never split between two writes, so every write ends on a character
-    // boundary, which the converting sinks rely on.
-    if (length > static_cast<long>(output_room.end - output_room.next)) flush_output();
     if (length > kOutputCapacity) {
+        flush_output();
         if (!output.sink(bytes, length)) fail_output(errno);
         return;
     }
-    std::memcpy(output_room.next, bytes, static_cast<size_t>(length));
-    output_room.next += length;
+    std::memcpy(reserve_output(static_cast<int>(length)), bytes, static_cast<size_t>(length));
 }
 
 }  // namespace
@@ -169,16 +180,9 @@ bool write_stream(int fd, const char* bytes, long length)
                               : write_all(fd, bytes, length);
 }
 
-void write_raw(int fd, const char* bytes, long length) { (void)write_all(fd, bytes, length); }
-
 long read_standard_input(char* buffer, long capacity)
 {
     return _read(0, buffer, static_cast<unsigned>(capacity));
-}
-
-bool write_standard_output(const char* bytes, long length)
-{
-    return write_stream(kStdout, bytes, length);
 }
 
 void detect_terminals() {}
@@ -211,8 +215,6 @@ bool write_all(int fd, const char* bytes, long length)
     }
     return true;
 }
-
-void write_raw(int fd, const char* bytes, long length) { (void)write_all(fd, bytes, length); }
 
 // Converts GBK to UTF-8 piece by piece; a byte that is not GBK passes unchanged.
 bool write_utf8(int fd, const char* bytes, long length)
@@ -249,19 +251,14 @@ long read_standard_input(char* buffer, long capacity)
     }
 }
 
-bool write_standard_output(const char* bytes, long length)
-{
-    return write_stream(kStdout, bytes, length);
-}
-
 void unread_input(long count) { (void)lseek(0, -count, SEEK_CUR); }
 
 // A terminal speaks UTF-8 when the user's locale says so; everything else gets GBK.
 void detect_terminals()
 {
+    if (!isatty(kStdout) && !isatty(kStderr)) return;
     std::setlocale(LC_CTYPE, "");
-    bool utf8_locale = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    if (!utf8_locale || (!isatty(kStdout) && !isatty(kStderr))) return;
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) return;
     gbk_to_utf8 = iconv_open("UTF-8", "GBK");
     if (gbk_to_utf8 == reinterpret_cast<iconv_t>(-1)) return;
     terminal.stdout_utf8 = isatty(kStdout) != 0;

@@ -161,6 +161,15 @@ void send(const Child& child, const std::string& bytes)
     (void)written;
 }
 
+std::string without_carriage_returns(const std::string& bytes)
+{
+    std::string lf;
+    lf.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) lf += bytes[i];
+    return lf;
+}
+
 int wait_for(const Child& child)
 {
     if (child.input != child.output) close(child.input);

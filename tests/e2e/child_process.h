@@ -50,6 +50,10 @@ std::string receive_rest(const Child& child, int timeout_ms = 5000);
 // Writes the bytes to the program's input.
 void send(const Child& child, const std::string& bytes);
 
+// Returns the bytes with every CR LF read as LF, as a terminal or Windows text mode writes
+// a line feed.
+std::string without_carriage_returns(const std::string& bytes);
+
 // Waits for the program to end; returns its exit status, or 128 + the signal that ended it.
 int wait_for(const Child& child);
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "sha256.h"
 
 namespace {
@@ -39,15 +40,6 @@ std::string read_file(const std::string& path)
     std::ostringstream bytes;
     bytes << file.rdbuf();
     return bytes.str();
-}
-
-std::string without_carriage_returns(const std::string& bytes)
-{
-    std::string lf;
-    lf.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i)
-        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) lf += bytes[i];
-    return lf;
 }
 
 void print_hex(const char* label, const std::string& bytes, size_t from)

@@ -27,15 +27,6 @@ const char* const kBannerUtf8[] = {
 };
 const char* const kSurnames[] = {"赵", "钱", "孙", "李", "周", "吴", "陈"};
 
-// The terminal shows a line feed as CR LF; the transcript is compared with LF alone.
-std::string without_carriage_returns(const std::string& bytes)
-{
-    std::string lf;
-    for (size_t i = 0; i < bytes.size(); ++i)
-        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) lf += bytes[i];
-    return lf;
-}
-
 std::vector<std::string> environment(const std::string& locale, const std::string& extra = "")
 {
     std::vector<std::string> env = {"TERM=xterm", "PATH=/usr/bin:/bin", "LANG=" + locale};
