@@ -1,70 +1,52 @@
-// Platform boundary: number tokens from standard input, texts to standard output and error,
-// the output buffer and its flushing, and the terminal (its encoding and colours).
+// The session's standard streams: number tokens in, texts out, the console around them, and
+// how the session's input and output ended. The only door to input and output for the rest
+// of the program.
 #ifndef PAIBAN_SRC_CONSOLE_H
 #define PAIBAN_SRC_CONSOLE_H
 
-enum class TokenKind { number, bad, end };
+#include <string_view>
 
-// One white-space separated token of the input.
-struct Token {
-    TokenKind kind;
-    int value;  // the token's value when kind is number
-};
+#include "output.h"
+#include "tokens.h"
 
-// Fills buffer with at most capacity input bytes. Returns the count, 0 at the end of the
-// input, or a negative number on a read error (which ends the input too).
-using InputSource = long (*)(char* buffer, long capacity);
-
-// Writes all of the given output bytes. Returns false, with errno set, when it could not.
-using OutputSink = bool (*)(const char* bytes, long length);
-
-// Looks at standard output and standard error and decides how texts are shown there.
+// Takes the process's standard streams; before anything is read or written.
 void console_open();
 
-// Replaces standard input and output by the given source and sink and forgets all buffered
-// bytes and terminal settings; for running a session in memory.
-void console_use(InputSource source, OutputSink sink);
+// Takes the given source and sinks instead of the standard streams and forgets all buffered
+// bytes and errors: a session in memory, for tests and fuzzing. Error lines go to error_sink,
+// or nowhere when it is null. No terminal is involved.
+void console_use(InputSource source, OutputSink sink, OutputSink error_sink = nullptr);
 
-// Asks the console for black text on bright white, where the console can show it.
+// Asks the console for black text on bright white, where the console can show them.
 void request_console_colours();
 
-// Returns the next token of standard input, flushing pending output before any read that
-// may wait for the user.
+// Returns the next token of the input. Pending output is written before any read that may
+// wait for the user; once output has failed, the input counts as ended.
 Token read_token();
 
 // Writes text and then one line feed.
-void write_line(const char* text);
+void write_line(std::string_view text);
 
 // Writes text unchanged.
-void write_text(const char* text);
+void write_text(std::string_view text);
 
-// The unused part of the output buffer, kept here so that reserve_output can be inlined
-// into the report's hot path. Nothing else outside the console layer touches it.
-struct OutputRoom {
-    char* next;
-    char* end;
+// The output buffer, which the report fills directly on its hot path.
+OutputBuffer& console_output();
+
+// How the session's streams ended: each an error code, or 0.
+struct ConsoleEnding {
+    int output_error;
+    int input_error;
 };
-extern OutputRoom output_room;
 
-// Flushes the output buffer, then returns room for length bytes at its start.
-char* reserve_output_after_flush(int length);
+// Writes all pending output, gives the terminal its colours back and unread input back to
+// its file. Returns how the streams ended.
+ConsoleEnding console_close();
 
-// Returns room for length bytes at the end of the output buffer, which the caller fills.
-inline char* reserve_output(int length)
-{
-    if (output_room.end - output_room.next < length) return reserve_output_after_flush(length);
-    char* room = output_room.next;
-    output_room.next += length;
-    return room;
-}
+// Returns the description of an error code of the console.
+std::string_view console_error_text(int error);
 
-// Hands the buffered output to the system; on a failed write ends the process with status 1.
-void flush_output();
-
-// Flushes the output and gives the terminal its own colours back.
-void console_close();
-
-// Writes one line to standard error: the program's name, text and detail (may be empty).
-void write_error_line(const char* text, const char* detail);
+// Writes one line to standard error: the program's name, text and detail.
+void write_error_line(std::string_view text, std::string_view detail);
 
 #endif  // PAIBAN_SRC_CONSOLE_H

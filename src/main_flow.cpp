@@ -4,23 +4,40 @@
 #include "report.h"
 #include "roster.h"
 
+namespace {
+
+// Closes the console and says on standard error why the run could not end as it should:
+// output that could not be written first, since nothing after it was seen, then a failed
+// read, then input that ended too soon.
+int end_session(bool entries_complete)
+{
+    const ConsoleEnding ending = console_close();
+    if (ending.output_error != 0) {
+        write_error_line(kWriteFailed, console_error_text(ending.output_error));
+        return 1;
+    }
+    if (entries_complete) return 0;
+    if (ending.input_error != 0)
+        write_error_line(kReadFailed, console_error_text(ending.input_error));
+    else
+        write_error_line(kInputEnded, "");
+    return 1;
+}
+
+}  // namespace
+
 void show_banner()
 {
-    for (const char* line : kBanner) write_line(line);
+    for (std::string_view line : kBanner) write_line(line);
 }
 
 int run_session(PreferenceTable& table)
 {
     request_console_colours();
     show_banner();
-    for (int e = 0; e < kEmployeeCount; ++e) {
-        if (!read_preferences(table, e)) {
-            console_close();
-            write_error_line(kInputEnded, "");
-            return 1;
-        }
-    }
-    report_schedules(table);
-    console_close();
-    return 0;
+    bool entries_complete = true;
+    for (int e = 0; e < kEmployeeCount && entries_complete; ++e)
+        entries_complete = read_preferences(table, e);
+    if (entries_complete) report_schedules(table);
+    return end_session(entries_complete);
 }

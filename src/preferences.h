@@ -17,7 +17,8 @@ struct PreferenceTable {
 };
 
 // Runs the whole entry of employee e: the count, then the days. Returns false when the input
-// ended first, true when the count and all days of e are stored and valid.
+// ended first (or failed, or the output did), true when the count and all days of e are
+// stored and valid.
 bool read_preferences(PreferenceTable& table, int e);
 
 // Asks employee e for their pick count until one in 1 to 7 is typed. Returns false when the

@@ -1,92 +1,92 @@
-// Roster of the seven employees and every text the program writes, stored as GBK bytes.
+// Roster of the seven employees and every text the program writes, as GBK bytes made at
+// compile time from the readable text.
 #ifndef PAIBAN_SRC_ROSTER_H
 #define PAIBAN_SRC_ROSTER_H
+
+#include <array>
+#include <string_view>
+
+#include "gbk.h"
 
 // ORDER ROSTER: the roster order is the employee index used by every per-employee array,
 // by the columns of the preference table and by the slots of a schedule.
 constexpr int kEmployeeCount = 7;
 constexpr int kBannerLineCount = 9;
 
-// One employee and the three texts that belong to them; each text is stored whole.
-struct RosterEntry {
-    const char* surname;
-    const char* count_prompt;  // line write
-    const char* day_prompt;    // plain write; ends in "\n: " so the days are typed on a new line
-    const char* report_label;  // plain write; opens the employee's line in a schedule block
-};
-
-// The texts, as GBK byte strings with the readable text beside each. An escape such as
-// "\xd4\xda" would swallow a following hex digit, so such literals are split: "\xd4\xda" "1~7".
-
-// *******************欢迎进入排班系统**********************
-inline constexpr char kTitleLine[] =
-    "*******************\xbb\xb6\xd3\xad\xbd\xf8\xc8\xeb\xc5\xc5\xb0\xe0\xcf\xb5\xcd\xb3"
-    "**********************";
-
 // The seven employees, 赵 first and 陈 last. ORDER ROSTER
-// surname        count prompt (请X员工输入你想选择的次数1~7)
-//                day prompt (请X员工输入轮休日期1~7\n: )                   report label (X: )
-inline constexpr RosterEntry Roster[kEmployeeCount] = {
-    {.surname = "\xd5\xd4",  // 赵
-     .count_prompt = "\xc7\xeb\xd5\xd4\xd4\xb1\xb9\xa4\xca\xe4\xc8\xeb\xc4\xe3\xcf\xeb\xd1\xa1"
-                     "\xd4\xf1\xb5\xc4\xb4\xce\xca\xfd" "1~7",
-     .day_prompt = "\xc7\xeb\xd5\xd4\xd4\xb1\xb9\xa4\xca\xe4\xc8\xeb\xc2\xd6\xd0\xdd\xc8\xd5"
-                   "\xc6\xda" "1~7\n: ",
-     .report_label = "\xd5\xd4: "},
-    {.surname = "\xc7\xae",  // 钱
-     .count_prompt = "\xc7\xeb\xc7\xae\xd4\xb1\xb9\xa4\xca\xe4\xc8\xeb\xc4\xe3\xcf\xeb\xd1\xa1"
-                     "\xd4\xf1\xb5\xc4\xb4\xce\xca\xfd" "1~7",
-     .day_prompt = "\xc7\xeb\xc7\xae\xd4\xb1\xb9\xa4\xca\xe4\xc8\xeb\xc2\xd6\xd0\xdd\xc8\xd5"
-                   "\xc6\xda" "1~7\n: ",
-     .report_label = "\xc7\xae: "},
-    {.surname = "\xcb\xef",  // 孙
-     .count_prompt = "\xc7\xeb\xcb\xef\xd4\xb1\xb9\xa4\xca\xe4\xc8\xeb\xc4\xe3\xcf\xeb\xd1\xa1"
-                     "\xd4\xf1\xb5\xc4\xb4\xce\xca\xfd" "1~7",
-     .day_prompt = "\xc7\xeb\xcb\xef\xd4\xb1\xb9\xa4\xca\xe4\xc8\xeb\xc2\xd6\xd0\xdd\xc8\xd5"
-                   "\xc6\xda" "1~7\n: ",
-     .report_label = "\xcb\xef: "},
-    {.surname = "\xc0\xee",  // 李
-     .count_prompt = "\xc7\xeb\xc0\xee\xd4\xb1\xb9\xa4\xca\xe4\xc8\xeb\xc4\xe3\xcf\xeb\xd1\xa1"
-                     "\xd4\xf1\xb5\xc4\xb4\xce\xca\xfd" "1~7",
-     .day_prompt = "\xc7\xeb\xc0\xee\xd4\xb1\xb9\xa4\xca\xe4\xc8\xeb\xc2\xd6\xd0\xdd\xc8\xd5"
-                   "\xc6\xda" "1~7\n: ",
-     .report_label = "\xc0\xee: "},
-    {.surname = "\xd6\xdc",  // 周
-     .count_prompt = "\xc7\xeb\xd6\xdc\xd4\xb1\xb9\xa4\xca\xe4\xc8\xeb\xc4\xe3\xcf\xeb\xd1\xa1"
-                     "\xd4\xf1\xb5\xc4\xb4\xce\xca\xfd" "1~7",
-     .day_prompt = "\xc7\xeb\xd6\xdc\xd4\xb1\xb9\xa4\xca\xe4\xc8\xeb\xc2\xd6\xd0\xdd\xc8\xd5"
-                   "\xc6\xda" "1~7\n: ",
-     .report_label = "\xd6\xdc: "},
-    {.surname = "\xce\xe2",  // 吴
-     .count_prompt = "\xc7\xeb\xce\xe2\xd4\xb1\xb9\xa4\xca\xe4\xc8\xeb\xc4\xe3\xcf\xeb\xd1\xa1"
-                     "\xd4\xf1\xb5\xc4\xb4\xce\xca\xfd" "1~7",
-     .day_prompt = "\xc7\xeb\xce\xe2\xd4\xb1\xb9\xa4\xca\xe4\xc8\xeb\xc2\xd6\xd0\xdd\xc8\xd5"
-                   "\xc6\xda" "1~7\n: ",
-     .report_label = "\xce\xe2: "},
-    {.surname = "\xb3\xc2",  // 陈
-     .count_prompt = "\xc7\xeb\xb3\xc2\xd4\xb1\xb9\xa4\xca\xe4\xc8\xeb\xc4\xe3\xcf\xeb\xd1\xa1"
-                     "\xd4\xf1\xb5\xc4\xb4\xce\xca\xfd" "1~7",
-     .day_prompt = "\xc7\xeb\xb3\xc2\xd4\xb1\xb9\xa4\xca\xe4\xc8\xeb\xc2\xd6\xd0\xdd\xc8\xd5"
-                   "\xc6\xda" "1~7\n: ",
-     .report_label = "\xb3\xc2: "},
+inline constexpr std::u8string_view kSurnames[kEmployeeCount] = {
+    u8"赵", u8"钱", u8"孙", u8"李", u8"周", u8"吴", u8"陈",
 };
+
+// Each employee's three texts are one sentence with their surname put in.
+//                 count prompt (line write)              day prompt (plain write)
+//                 report label (plain write)
+constexpr GbkText count_prompt_of(std::u8string_view surname)
+{
+    return gbk(u8"请", surname, u8"员工输入你想选择的次数1~7");
+}
+// Ends in "\n: " so that the days are typed after ": " on a new line.
+constexpr GbkText day_prompt_of(std::u8string_view surname)
+{
+    return gbk(u8"请", surname, u8"员工输入轮休日期1~7\n: ");
+}
+// Opens the employee's line in a schedule block.
+constexpr GbkText report_label_of(std::u8string_view surname) { return gbk(surname, u8": "); }
+
+// One employee and the three texts that belong to them.
+struct RosterEntry {
+    std::string_view surname;
+    std::string_view count_prompt;
+    std::string_view day_prompt;
+    std::string_view report_label;
+};
+
+namespace roster_detail {
+
+struct EntryTexts {
+    GbkText surname, count_prompt, day_prompt, report_label;
+};
+
+constexpr std::array<EntryTexts, kEmployeeCount> make_entry_texts()
+{
+    std::array<EntryTexts, kEmployeeCount> texts{};
+    for (int e = 0; e < kEmployeeCount; ++e) {
+        const std::u8string_view surname = kSurnames[e];
+        texts[static_cast<std::size_t>(e)] = {gbk(surname), count_prompt_of(surname),
+                                              day_prompt_of(surname), report_label_of(surname)};
+    }
+    return texts;
+}
+
+inline constexpr std::array<EntryTexts, kEmployeeCount> kEntryTexts = make_entry_texts();
+
+constexpr RosterEntry entry(int e)
+{
+    const EntryTexts& texts = kEntryTexts[static_cast<std::size_t>(e)];
+    return {texts.surname.view(), texts.count_prompt.view(), texts.day_prompt.view(),
+            texts.report_label.view()};
+}
+
+}  // namespace roster_detail
+
+// The roster, indexed by employee. ORDER ROSTER
+inline constexpr RosterEntry Roster[kEmployeeCount] = {
+    roster_detail::entry(0), roster_detail::entry(1), roster_detail::entry(2),
+    roster_detail::entry(3), roster_detail::entry(4), roster_detail::entry(5),
+    roster_detail::entry(6),
+};
+
+inline constexpr std::string_view kTitleLine =
+    gbk_text<gbk(u8"*******************欢迎进入排班系统**********************")>;
 
 // The banner, line by line; each line is a line write. Lines 1 and 9 are the title line.
-inline constexpr const char* kBanner[kBannerLineCount] = {
+inline constexpr std::string_view kBanner[kBannerLineCount] = {
     kTitleLine,
-    // #\t\t\t特别注意!\t\t\t#
-    "#\t\t\t\xcc\xd8\xb1\xf0\xd7\xa2\xd2\xe2!\t\t\t#",
-    // #\t\t请各位工作人员输入自己想要轮休的日期\t#
-    "#\t\t\xc7\xeb\xb8\xf7\xce\xbb\xb9\xa4\xd7\xf7\xc8\xcb\xd4\xb1\xca\xe4\xc8\xeb\xd7\xd4\xbc\xba"
-    "\xcf\xeb\xd2\xaa\xc2\xd6\xd0\xdd\xb5\xc4\xc8\xd5\xc6\xda\t#",
-    // #\t\t请先选择你要选择的次数\t\t\t#
-    "#\t\t\xc7\xeb\xcf\xc8\xd1\xa1\xd4\xf1\xc4\xe3\xd2\xaa\xd1\xa1\xd4\xf1\xb5\xc4\xb4\xce\xca\xfd"
-    "\t\t\t#",
-    // #\t\t再选择你要轮休的日期\t\t\t#
-    "#\t\t\xd4\xd9\xd1\xa1\xd4\xf1\xc4\xe3\xd2\xaa\xc2\xd6\xd0\xdd\xb5\xc4\xc8\xd5\xc6\xda\t\t\t#",
-    // #\t\t选择只能一次一次来，选完一次后回车\t#   (full-width comma)
-    "#\t\t\xd1\xa1\xd4\xf1\xd6\xbb\xc4\xdc\xd2\xbb\xb4\xce\xd2\xbb\xb4\xce\xc0\xb4\xa3\xac\xd1\xa1"
-    "\xcd\xea\xd2\xbb\xb4\xce\xba\xf3\xbb\xd8\xb3\xb5\t#",
+    gbk_text<gbk(u8"#\t\t\t特别注意!\t\t\t#")>,
+    gbk_text<gbk(u8"#\t\t请各位工作人员输入自己想要轮休的日期\t#")>,
+    gbk_text<gbk(u8"#\t\t请先选择你要选择的次数\t\t\t#")>,
+    gbk_text<gbk(u8"#\t\t再选择你要轮休的日期\t\t\t#")>,
+    gbk_text<gbk(u8"#\t\t选择只能一次一次来，选完一次后回车\t#")>,  // full-width comma
     "#\t\tqo\t\t\t\t\t#",
     "#\t\t\t\t\t\t\t#",
     kTitleLine,
@@ -96,43 +96,37 @@ inline constexpr const char* kBanner[kBannerLineCount] = {
 inline constexpr char kColourCommand[] = "color F0";
 
 // Plain write after an out-of-range pick count, with no line feed: the count is typed after
-// it on the same line. 请输入在1~7范围中的数
-inline constexpr char kCountOutOfRange[] =
-    "\xc7\xeb\xca\xe4\xc8\xeb\xd4\xda" "1~7\xb7\xb6\xce\xa7\xd6\xd0\xb5\xc4\xca\xfd";
+// it on the same line.
+inline constexpr std::string_view kCountOutOfRange = gbk_text<gbk(u8"请输入在1~7范围中的数")>;
 
 // Line write after an out-of-range day; the employee then types the whole list again.
-// 请输入在1~7范围中的数,并重新输入想要的所有轮休日期
-inline constexpr char kDayOutOfRange[] =
-    "\xc7\xeb\xca\xe4\xc8\xeb\xd4\xda" "1~7\xb7\xb6\xce\xa7\xd6\xd0\xb5\xc4\xca\xfd,"
-    "\xb2\xa2\xd6\xd8\xd0\xc2\xca\xe4\xc8\xeb\xcf\xeb\xd2\xaa\xb5\xc4\xcb\xf9\xd3\xd0\xc2\xd6"
-    "\xd0\xdd\xc8\xd5\xc6\xda";
+inline constexpr std::string_view kDayOutOfRange =
+    gbk_text<gbk(u8"请输入在1~7范围中的数,并重新输入想要的所有轮休日期")>;
 
-// Line write that opens every schedule block. 得到以下组合:
-inline constexpr char kScheduleHeader[] = "\xb5\xc3\xb5\xbd\xd2\xd4\xcf\xc2\xd7\xe9\xba\xcf:";
+// Line write that opens every schedule block.
+inline constexpr std::string_view kScheduleHeader = gbk_text<gbk(u8"得到以下组合:")>;
 
-// Plain write of one day of a schedule block, "%d" replaced by the day. 星期%d \n
-inline constexpr char kDayLine[] = "\xd0\xc7\xc6\xda%d \n";
+// Plain write of one day of a schedule block, "%d" replaced by the day.
+inline constexpr std::string_view kDayLine = gbk_text<gbk(u8"星期%d \n")>;
 
 // Plain write that closes every schedule block; its last space opens the next line.
-inline constexpr char kBlockTrailer[] = " \n ";
+inline constexpr std::string_view kBlockTrailer = " \n ";
 
-// Line write when no schedule exists. 对不起,你们的选择不能实现排班,请重新选择!!
-inline constexpr char kNoSchedule[] =
-    "\xb6\xd4\xb2\xbb\xc6\xf0,\xc4\xe3\xc3\xc7\xb5\xc4\xd1\xa1\xd4\xf1\xb2\xbb\xc4\xdc\xca\xb5"
-    "\xcf\xd6\xc5\xc5\xb0\xe0,\xc7\xeb\xd6\xd8\xd0\xc2\xd1\xa1\xd4\xf1!!";
+// Line write when no schedule exists.
+inline constexpr std::string_view kNoSchedule =
+    gbk_text<gbk(u8"对不起,你们的选择不能实现排班,请重新选择!!")>;
 
-// Standard error line when the input ends before the seventh employee is done.
-// 输入在排班完成之前就结束了 (the input ended before the schedule was complete)
-inline constexpr char kInputEnded[] =
-    "\xca\xe4\xc8\xeb\xd4\xda\xc5\xc5\xb0\xe0\xcd\xea\xb3\xc9\xd6\xae\xc7\xb0\xbe\xcd\xbd\xe1"
-    "\xca\xf8\xc1\xcb";
+// Standard error, when the input ends before the seventh employee is done.
+inline constexpr std::string_view kInputEnded = gbk_text<gbk(u8"输入在排班完成之前就结束了")>;
 
-// Standard error text before the system's description of a failed write.
-// 写入标准输出失败: (writing standard output failed: )
-inline constexpr char kWriteFailed[] =
-    "\xd0\xb4\xc8\xeb\xb1\xea\xd7\xbc\xca\xe4\xb3\xf6\xca\xa7\xb0\xdc: ";
+// Standard error, before the system's description of a failed write or read.
+inline constexpr std::string_view kWriteFailed = gbk_text<gbk(u8"写入标准输出失败: ")>;
+inline constexpr std::string_view kReadFailed = gbk_text<gbk(u8"读取标准输入失败: ")>;
+
+// The description of a write that the system accepted without taking a byte.
+inline constexpr std::string_view kWriteMadeNoProgress = gbk_text<gbk(u8"写入没有任何进展")>;
 
 // Opens every line on standard error: the program's name.
-inline constexpr char kErrorPrefix[] = "paiban: ";
+inline constexpr std::string_view kErrorPrefix = "paiban: ";
 
 #endif  // PAIBAN_SRC_ROSTER_H

@@ -17,42 +17,103 @@ namespace search_detail {
 // Bit of a day in a set of days; days are 1 to 7 once preference entry has stored them.
 inline unsigned day_bit(int day) { return 1u << day; }
 
-// The loop over employee e's pick positions, with the loops of the employees after e inside
-// it: the compiler turns the levels into seven nested loops. A position whose day is already
-// taken further out is skipped with everything inside it, since none of those combinations
-// can pass; the ones that can are still met in the same order. Returns how many passed.
-template <int e, typename OnSchedule>
-int visit_positions(const PreferenceTable& table, OnSchedule& on_schedule, Schedule& schedule,
-                    unsigned taken_days)
+// Returns how many positions, from position on, name the same day as position does.
+inline int equal_days_from(const PreferenceTable& table, int e, int position)
 {
-    int found_count = 0;
+    const int day = table.picked_days[position][e];
+    int same = 1;
+    while (position + same < table.pick_counts[e] && table.picked_days[position + same][e] == day)
+        ++same;
+    return same;
+}
+
+// When every employee after e has just one day left that is not taken, every combination
+// below is the same schedule: fills in its days and returns how many combinations give it
+// (0 when one of them has no day left). Returns -1 when the schedules below may differ.
+inline long forced_schedule_below(const PreferenceTable& table, int e, Schedule& schedule,
+                                  unsigned taken_days)
+{
+    long combinations = 1;
+    for (int later = e + 1; later < kEmployeeCount; ++later) {
+        int open_day = 0;
+        int open_positions = 0;
+        for (int position = 0; position < table.pick_counts[later]; ++position) {
+            const int day = table.picked_days[position][later];
+            if ((taken_days & day_bit(day)) != 0) continue;
+            if (open_positions > 0 && day != open_day) return -1;
+            open_day = day;
+            ++open_positions;
+        }
+        if (open_positions == 0) return 0;
+        schedule.days[later] = open_day;
+        taken_days |= day_bit(open_day);
+        combinations *= open_positions;
+    }
+    return combinations;
+}
+
+// The loop over employee e's pick positions, with the loops of the employees after e inside
+// it: the compiler turns the levels into seven nested loops. Positions that name the same day
+// one after another give the same combinations below them one after another, and when those
+// are all one schedule they are passed on as one run instead of one by one. A day already
+// taken further out is skipped with everything inside it, since none of those combinations
+// can pass. The runs come in exactly the order of the combinations. Returns false when
+// on_run asked to stop.
+template <int e, typename OnRun>
+bool visit_positions(const PreferenceTable& table, OnRun& on_run, Schedule& schedule,
+                     unsigned taken_days, long& found_count)
+{
     const int count = table.pick_counts[e];
-    for (int position = 0; position < count; ++position) {
+    for (int position = 0; position < count;) {
         const int day = table.picked_days[position][e];
+        const int same = equal_days_from(table, e, position);
+        position += same;
         if ((taken_days & day_bit(day)) != 0) continue;
         schedule.days[e] = day;
-        if constexpr (e == kEmployeeCount - 1) {
-            on_schedule(static_cast<const Schedule&>(schedule));
-            ++found_count;
-        } else {
-            found_count +=
-                visit_positions<e + 1>(table, on_schedule, schedule, taken_days | day_bit(day));
+        long run = same;
+        if constexpr (e < kEmployeeCount - 1) {
+            const unsigned taken = taken_days | day_bit(day);
+            const long below = same > 1 ? forced_schedule_below(table, e, schedule, taken) : -1;
+            if (below < 0) {
+                for (int repeat = 0; repeat < same; ++repeat)
+                    if (!visit_positions<e + 1>(table, on_run, schedule, taken, found_count))
+                        return false;
+                continue;
+            }
+            run *= below;
+            if (run == 0) continue;
         }
+        found_count += run;
+        if (!on_run(static_cast<const Schedule&>(schedule), static_cast<int>(run))) return false;
     }
-    return found_count;
+    return true;
 }
 
 }  // namespace search_detail
 
 // Tries every combination of pick positions, 赵's position outermost and 陈's fastest, and
-// calls on_schedule(const Schedule&) at once with each one whose seven days all differ; the
-// schedule is valid only during the call. Returns how many were passed on (found_count).
-// A template, so that the report's callback is compiled into the innermost loop.
+// passes on at once each schedule whose seven days all differ, as runs: on_run(const
+// Schedule&, int repeats) says that the schedule comes repeats times in a row, and returns
+// false to stop the search there. The schedule is valid only during the call. Returns how
+// many schedules were passed on (found_count). A template, so that the report's callback is
+// compiled into the innermost loop.
+template <typename OnRun>
+int find_schedule_runs(const PreferenceTable& table, OnRun on_run)
+{
+    Schedule schedule{};
+    long found_count = 0;
+    search_detail::visit_positions<0>(table, on_run, schedule, 0, found_count);
+    return static_cast<int>(found_count);
+}
+
+// The same search, calling on_schedule(const Schedule&) once for every schedule passed on.
 template <typename OnSchedule>
 int find_schedules(const PreferenceTable& table, OnSchedule on_schedule)
 {
-    Schedule schedule{};
-    return search_detail::visit_positions<0>(table, on_schedule, schedule, 0);
+    return find_schedule_runs(table, [&on_schedule](const Schedule& schedule, int repeats) {
+        for (int i = 0; i < repeats; ++i) on_schedule(schedule);
+        return true;
+    });
 }
 
 #endif  // PAIBAN_SRC_SEARCH_H

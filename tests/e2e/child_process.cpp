@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -34,11 +35,20 @@ int remaining_ms(std::chrono::steady_clock::time_point deadline)
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
+[[noreturn]] void fail(const char* what)
+{
+    std::perror(what);
+    std::abort();
+}
+
+// A new empty file in the folder that TMPDIR names, or /tmp.
 std::string temporary_path(const char* role)
 {
-    std::string path = std::string("/tmp/paiban-") + role + "-XXXXXX";
+    const char* folder = std::getenv("TMPDIR");
+    std::string path = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") +
+                       "/paiban-" + role + "-XXXXXX";
     int fd = mkstemp(path.data());
-    if (fd < 0) std::abort();
+    if (fd < 0) fail("mkstemp");
     close(fd);
     return path;
 }
@@ -46,10 +56,26 @@ std::string temporary_path(const char* role)
 std::string take_file(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
+    if (!file) fail(path.c_str());
     std::ostringstream bytes;
     bytes << file.rdbuf();
     unlink(path.c_str());
     return bytes.str();
+}
+
+void write_file(const std::string& path, const std::string& bytes)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << bytes;
+    if (!file.flush()) fail(path.c_str());
+}
+
+// In a child between fork and exec: opens the path onto the descriptor, or ends the child.
+void open_onto(const char* path, int flags, int fd)
+{
+    int opened = open(path, flags);
+    if (opened < 0 || dup2(opened, fd) < 0) _exit(126);
+    if (opened != fd) close(opened);
 }
 
 int status_of(int wait_status)
@@ -69,34 +95,29 @@ Outcome run_program(const char* program, const std::string& input, OutputTo outp
     std::string in_path = temporary_path("in");
     std::string out_path = temporary_path("out");
     std::string err_path = temporary_path("err");
-    {
-        std::ofstream in(in_path, std::ios::binary);
-        in << input;
-    }
+    write_file(in_path, input);
     pid_t pid = fork();
+    if (pid < 0) fail("fork");
     if (pid == 0) {
         signal(SIGPIPE, SIG_DFL);
-        int in = open(in_path.c_str(), O_RDONLY);
-        int err = open(err_path.c_str(), O_WRONLY);
-        dup2(in, 0);
-        dup2(err, 2);
+        open_onto(in_path.c_str(), O_RDONLY, 0);
+        open_onto(err_path.c_str(), O_WRONLY, 2);
         if (output == OutputTo::closed) {
             close(1);
         } else if (output == OutputTo::broken_pipe) {
             int ends[2];
-            if (pipe(ends) != 0) _exit(126);
+            if (pipe(ends) != 0 || dup2(ends[1], 1) < 0) _exit(126);
             close(ends[0]);
-            dup2(ends[1], 1);
             signal(SIGPIPE, SIG_IGN);
         } else {
             const char* target = output == OutputTo::device_full ? "/dev/full" : out_path.c_str();
-            dup2(open(target, O_WRONLY), 1);
+            open_onto(target, O_WRONLY, 1);
         }
         execv(program, argv.data());
         _exit(127);
     }
     int wait_status = 0;
-    waitpid(pid, &wait_status, 0);
+    if (waitpid(pid, &wait_status, 0) < 0) fail("waitpid");
     unlink(in_path.c_str());
     return {status_of(wait_status), take_file(out_path), take_file(err_path)};
 }
@@ -104,8 +125,9 @@ Outcome run_program(const char* program, const std::string& input, OutputTo outp
 Child start_piped(const char* program)
 {
     int to_child[2], from_child[2];
-    if (pipe(to_child) != 0 || pipe(from_child) != 0) std::abort();
+    if (pipe(to_child) != 0 || pipe(from_child) != 0) fail("pipe");
     pid_t pid = fork();
+    if (pid < 0) fail("fork");
     if (pid == 0) {
         signal(SIGPIPE, SIG_DFL);
         dup2(to_child[0], 0);
@@ -121,19 +143,52 @@ Child start_piped(const char* program)
     return {pid, to_child[1], from_child[0]};
 }
 
-Child start_on_terminal(const char* program, const std::vector<std::string>& environment)
+Child start_on_terminal(const char* program, const std::vector<std::string>& environment,
+                        const std::function<void()>& prepare)
 {
     int terminal;
     pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid < 0) fail("forkpty");
     if (pid == 0) {
         std::vector<char*> env;
         for (const std::string& entry : environment)
             env.push_back(const_cast<char*>(entry.c_str()));
         env.push_back(nullptr);
+        if (prepare) prepare();
         execle(program, program, static_cast<char*>(nullptr), env.data());
         _exit(127);
     }
     return {pid, terminal, terminal};
+}
+
+Outcome run_with_stderr_on_terminal(const char* program, const std::string& input,
+                                    const std::vector<std::string>& environment,
+                                    bool stdout_to_pipe)
+{
+    std::string in_path = temporary_path("in");
+    std::string out_path = temporary_path("out");
+    write_file(in_path, input);
+    int ends[2];
+    if (pipe(ends) != 0) fail("pipe");
+    Child child = start_on_terminal(program, environment, [&] {
+        open_onto(in_path.c_str(), O_RDONLY, 0);
+        if (stdout_to_pipe) {
+            if (dup2(ends[1], 1) < 0) _exit(126);
+        } else {
+            open_onto(out_path.c_str(), O_WRONLY, 1);
+        }
+        close(ends[0]);
+        close(ends[1]);
+    });
+    close(ends[1]);
+    Child piped = {child.pid, -1, ends[0]};
+    std::string out = stdout_to_pipe ? receive_rest(piped) : "";
+    close(ends[0]);
+    std::string err = without_carriage_returns(receive_rest(child));
+    int status = wait_for(child);
+    unlink(in_path.c_str());
+    std::string file = take_file(out_path);
+    return {status, stdout_to_pipe ? out : file, err};
 }
 
 std::string receive(const Child& child, size_t count, int timeout_ms)
@@ -157,8 +212,8 @@ std::string receive_rest(const Child& child, int timeout_ms)
 
 void send(const Child& child, const std::string& bytes)
 {
-    ssize_t written = write(child.input, bytes.data(), bytes.size());
-    (void)written;
+    if (write(child.input, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        fail("write to the program");
 }
 
 std::string without_carriage_returns(const std::string& bytes)

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,16 @@ Outcome run_program(const char* program, const std::string& input,
 // Starts the program with its standard input and output on pipes; standard error is kept.
 Child start_piped(const char* program);
 
-// Starts the program on a new pseudo-terminal with the given environment (NAME=VALUE).
-Child start_on_terminal(const char* program, const std::vector<std::string>& environment);
+// Starts the program on a new pseudo-terminal with the given environment (NAME=VALUE);
+// prepare, when given, runs in the child just before the program starts.
+Child start_on_terminal(const char* program, const std::vector<std::string>& environment,
+                        const std::function<void()>& prepare = {});
+
+// Runs the program with the input as standard input from a file, standard error on a new
+// pseudo-terminal (captured with CR LF read as LF) and standard output to a pipe or a file.
+Outcome run_with_stderr_on_terminal(const char* program, const std::string& input,
+                                    const std::vector<std::string>& environment,
+                                    bool stdout_to_pipe);
 
 // Reads exactly count bytes of the program's output, waiting at most timeout_ms for them.
 // Returns fewer when they did not come in time or the output ended.

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "child_process.h"
-#include "roster.h"
+#include "literal_text.h"
 
 namespace {
 
@@ -40,9 +40,9 @@ std::string worst_case_input()
 std::string clean_output_with_count_messages(const std::string& zhao, long messages)
 {
     std::string clean = run_program(PAIBAN_PROGRAM, zhao + "\n" + kRestOfOneSchedule).out;
-    std::string after = std::string(Roster[0].count_prompt) + "\n";
+    std::string after = gbk_of("请赵员工输入你想选择的次数1~7\n");
     std::string inserted;
-    for (long i = 0; i < messages; ++i) inserted += kCountOutOfRange;
+    for (long i = 0; i < messages; ++i) inserted += gbk_of("请输入在1~7范围中的数");
     size_t at = clean.find(after) + after.size();
     return clean.substr(0, at) + inserted + clean.substr(at);
 }
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Table, HostileInput, testing::ValuesIn(kHostileCases), 
 
 std::string write_failure_line(int error)
 {
-    return std::string(kErrorPrefix) + kWriteFailed + std::strerror(error) + "\n";
+    return "paiban: " + gbk_of("写入标准输出失败: ") + std::strerror(error) + "\n";
 }
 
 TEST(OutputFailure, AFullDeviceEndsTheRunWithStatusOneAndOneLine)

@@ -1,52 +1,107 @@
 // Fuzz target: a whole session, the seven entries and the report, over arbitrary input
-// bytes, with the output going to a sink that only counts. It must never crash, never read
-// out of bounds and never wait without consuming input; every plan it finds must give the
-// seven employees seven different days from 1 to 7 that they named.
+// bytes. It must never crash, never read out of bounds and never wait without consuming
+// input; and every byte of the report must be what a plain writer makes of the same table:
+// every trial in order, tested one by one, each passing plan formatted from the texts.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "console.h"
 #include "main_flow.h"
+#include "report.h"
+#include "roster.h"
 #include "search.h"
 
 namespace {
 
 const uint8_t* input_bytes;
 size_t input_left;
-long bytes_written;
-const PreferenceTable* checked_table;
 
 // Hands the input over in small pieces, so that tokens cross the reader's buffer edges.
-long read_input(char* buffer, long capacity)
+InputChunk read_input(std::span<char> buffer)
 {
     size_t count = input_left < 7 ? input_left : 7;
-    if (count > static_cast<size_t>(capacity)) count = static_cast<size_t>(capacity);
-    std::memcpy(buffer, input_bytes, count);
+    if (count > buffer.size()) count = buffer.size();
+    std::memcpy(buffer.data(), input_bytes, count);
     input_bytes += count;
     input_left -= count;
-    return static_cast<long>(count);
+    return {count, 0};
 }
 
-bool count_output(const char*, long length)
+int discard_output(std::string_view) { return 0; }
+
+// The plain writer: walks every combination of pick positions, 赵's outermost, and makes
+// the expected report a block at a time, on demand.
+struct PlainReport {
+    const PreferenceTable* table;
+    int positions[kEmployeeCount];
+    bool done;
+    bool found_any;
+    std::string pending;  // expected bytes not yet compared
+};
+
+PlainReport plain;
+
+// Moves to the next combination; false after the last.
+bool next_combination()
 {
-    bytes_written += length;
+    int e = kEmployeeCount - 1;
+    while (e >= 0 && ++plain.positions[e] == plain.table->pick_counts[e]) plain.positions[e--] = 0;
+    return e >= 0;
+}
+
+// Adds the next passing plan's block to pending, or the apology after the last trial when
+// nothing passed; false when there is nothing more.
+bool make_more()
+{
+    while (!plain.done) {
+        Schedule schedule;
+        for (int e = 0; e < kEmployeeCount; ++e)
+            schedule.days[e] = plain.table->picked_days[plain.positions[e]][e];
+        plain.done = !next_combination();
+        if (!days_all_distinct(schedule)) continue;
+        plain.found_any = true;
+        plain.pending.append(kScheduleHeader).append("\n");
+        for (int e = 0; e < kEmployeeCount; ++e) {
+            char day_line[32];
+            std::snprintf(day_line, sizeof day_line, std::string(kDayLine).c_str(),
+                          schedule.days[e]);
+            plain.pending.append(Roster[e].report_label).append(day_line);
+        }
+        plain.pending.append(kBlockTrailer);
+        return true;
+    }
+    if (plain.found_any) return false;
+    plain.found_any = true;  // the apology once
+    plain.pending.append(kNoSchedule).append("\n");
     return true;
 }
 
-// Aborts unless every day of the plan is named by its employee, in 1 to 7, and all differ.
-void check_schedule(const Schedule& schedule)
+// Compares what the report writes with the plain writer's bytes as they come.
+int compare_report(std::string_view bytes)
 {
-    if (!days_all_distinct(schedule)) std::abort();
-    for (int e = 0; e < kEmployeeCount; ++e) {
-        int day = schedule.days[e];
-        if (day < 1 || day > 7) std::abort();
-        bool named = false;
-        for (int position = 0; position < checked_table->pick_counts[e]; ++position)
-            named = named || checked_table->picked_days[position][e] == day;
-        if (!named) std::abort();
+    while (!bytes.empty()) {
+        if (plain.pending.empty() && !make_more()) std::abort();  // the report wrote too much
+        const size_t length = bytes.size() < plain.pending.size() ? bytes.size() : plain.pending.size();
+        if (bytes.substr(0, length) != std::string_view(plain.pending).substr(0, length))
+            std::abort();
+        bytes.remove_prefix(length);
+        plain.pending.erase(0, length);
     }
+    return 0;
+}
+
+void check_report(const PreferenceTable& table)
+{
+    plain = PlainReport{&table, {}, false, false, {}};
+    console_use(nullptr, compare_report);
+    report_schedules(table);
+    flush_output(console_output());
+    if (!plain.pending.empty() || make_more()) std::abort();  // the report wrote too little
 }
 
 }  // namespace
@@ -55,16 +110,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     input_bytes = data;
     input_left = size;
-    bytes_written = 0;
-    console_use(read_input, count_output);
+    console_use(read_input, discard_output);
     static PreferenceTable table;
     std::memset(&table, 0xff, sizeof table);  // stale cells must never be read as days
-    int status = run_session(table);
+    const int status = run_session(table);
     if (status == 0) {
         for (int e = 0; e < kEmployeeCount; ++e)
             if (table.pick_counts[e] < 1 || table.pick_counts[e] > 7) std::abort();
-        checked_table = &table;
-        find_schedules(table, check_schedule);
+        check_report(table);
     } else if (status != 1 || input_left != 0) {
         std::abort();  // a run may only stop early when the whole input is used up
     }

@@ -1,5 +1,6 @@
 #include "memory_console.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -8,45 +9,67 @@
 namespace {
 
 std::string pending_input;
-size_t input_offset;
-long chunk_size;
+std::size_t input_offset;
+std::size_t chunk_size;
 std::string output;
+std::string errors;
 std::string calls;
+int writes;
+int failing_write;  // 0: none fails
+int failure;
 
-long read_memory(char* buffer, long capacity)
+InputChunk read_memory(std::span<char> buffer)
 {
     calls += 'r';
-    size_t count = pending_input.size() - input_offset;
-    count = std::min(count, static_cast<size_t>(std::min(capacity, chunk_size)));
-    std::memcpy(buffer, pending_input.data() + input_offset, count);
+    std::size_t count = std::min({pending_input.size() - input_offset, buffer.size(), chunk_size});
+    std::memcpy(buffer.data(), pending_input.data() + input_offset, count);
     input_offset += count;
-    return static_cast<long>(count);
+    return {count, 0};
 }
 
-bool write_memory(const char* bytes, long length)
+int write_memory(std::string_view bytes)
 {
     calls += 'w';
-    output.append(bytes, static_cast<size_t>(length));
-    return true;
+    ++writes;
+    if (failing_write != 0 && writes >= failing_write) return failure;
+    output.append(bytes);
+    return 0;
+}
+
+int write_errors(std::string_view bytes)
+{
+    errors.append(bytes);
+    return 0;
 }
 
 }  // namespace
 
-void use_memory_console(const std::string& input, long chunk)
+void use_memory_console(const std::string& input, std::size_t chunk)
 {
     pending_input = input;
     input_offset = 0;
     chunk_size = chunk;
     output.clear();
+    errors.clear();
     calls.clear();
-    console_use(read_memory, write_memory);
+    writes = 0;
+    failing_write = 0;
+    console_use(read_memory, write_memory, write_errors);
+}
+
+void fail_memory_writes(int from_write, int error)
+{
+    failing_write = from_write;
+    failure = error;
 }
 
 const std::string& captured_output()
 {
-    flush_output();
+    flush_output(console_output());
     return output;
 }
+
+const std::string& captured_errors() { return errors; }
 
 const std::string& console_calls() { return calls; }
 

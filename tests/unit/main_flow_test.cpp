@@ -1,15 +1,18 @@
-// A whole session in memory: the stages in order, and the end of the input.
+// A whole session in memory: the stages in order, and every way it can end.
 #include "main_flow.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "console.h"
+#include "literal_text.h"
 #include "memory_console.h"
-#include "roster.h"
 
 namespace {
 
@@ -21,21 +24,15 @@ std::string case_file(const std::string& name)
     return bytes.str();
 }
 
-std::string banner()
-{
-    std::string bytes;
-    for (const char* line : kBanner) bytes += std::string(line) + "\n";
-    return bytes;
-}
-
-TEST(ShowBanner, WritesNineLinesOpenedAndClosedByThe57ByteTitle)
+TEST(ShowBanner, WritesNineLinesOpenedAndClosedByTheTitle)
 {
     use_memory_console("");
     show_banner();
+    const std::string title =
+        gbk_of("*******************欢迎进入排班系统**********************\n");
     const std::string& out = captured_output();
-    const std::string title = out.substr(0, out.find('\n'));
-    EXPECT_EQ(title.size(), 57u);
-    EXPECT_EQ(out.substr(out.size() - 58), title + "\n");
+    EXPECT_EQ(out.substr(0, title.size()), title);
+    EXPECT_EQ(out.substr(out.size() - title.size()), title);
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 9);
 }
 
@@ -46,17 +43,51 @@ TEST(RunSession, WritesTheSameBytesAsTheProgram)
         PreferenceTable table{};
         EXPECT_EQ(run_session(table), 0) << name;
         EXPECT_TRUE(captured_output() == case_file(std::string(name) + ".out")) << name;
+        EXPECT_EQ(captured_errors(), "") << name;
     }
 }
 
 TEST(RunSession, EndOfInputStopsAfterTheLastPromptWithStatusOne)
 {
-    use_memory_console("1 1\n1");
+    use_memory_console(case_file("end_of_input_in_day_list.in"));
     PreferenceTable table{};
     EXPECT_EQ(run_session(table), 1);
-    EXPECT_EQ(escaped(captured_output()),
-              escaped(banner() + Roster[0].count_prompt + "\n" + Roster[0].day_prompt +
-                      Roster[1].count_prompt + "\n" + Roster[1].day_prompt));
+    EXPECT_TRUE(captured_output() == case_file("end_of_input_in_day_list.out"));
+    EXPECT_EQ(captured_errors(), case_file("end_of_input_in_day_list.err"));
+}
+
+// Every employee names their own day seven times: 823,543 plans, 77 MB.
+std::string worst_case_input()
+{
+    std::string input;
+    for (char day = '1'; day <= '7'; ++day) {
+        input += "7";
+        for (int i = 0; i < 7; ++i) input += std::string(" ") + day;
+        input += "\n";
+    }
+    return input;
+}
+
+TEST(RunSession, AFailedWriteInTheReportStopsItAndEndsWithStatusOne)
+{
+    use_memory_console(worst_case_input());
+    fail_memory_writes(2, ENOSPC);  // the banner and first prompt get through, the report not
+    PreferenceTable table{};
+    EXPECT_EQ(run_session(table), 1);
+    EXPECT_EQ(console_calls(), "wrw");  // one read of the whole input; nothing after the failure
+    EXPECT_EQ(captured_errors(),
+              "paiban: " + gbk_of("写入标准输出失败: ") + std::strerror(ENOSPC) + "\n");
+}
+
+TEST(RunSession, AFailedWriteDuringTheEntriesEndsTheRunAtOnce)
+{
+    use_memory_console(worst_case_input());
+    fail_memory_writes(1, EPIPE);
+    PreferenceTable table{};
+    EXPECT_EQ(run_session(table), 1);
+    EXPECT_EQ(console_calls(), "w");
+    EXPECT_EQ(captured_errors(),
+              "paiban: " + gbk_of("写入标准输出失败: ") + std::strerror(EPIPE) + "\n");
 }
 
 }  // namespace

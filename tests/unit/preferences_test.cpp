@@ -8,15 +8,16 @@
 #include <vector>
 
 #include "console.h"
+#include "literal_text.h"
 #include "memory_console.h"
-#include "roster.h"
 
 namespace {
 
-const std::string kCountPrompt = std::string(Roster[2].count_prompt) + "\n";
-const std::string kDayPrompt = Roster[2].day_prompt;
-const std::string kCountMessage = kCountOutOfRange;
-const std::string kDayMessage = std::string(kDayOutOfRange) + "\n";
+// The texts of 孙, employee 2.
+const std::string kCountPrompt = gbk_of("请孙员工输入你想选择的次数1~7\n");
+const std::string kDayPrompt = gbk_of("请孙员工输入轮休日期1~7\n: ");
+const std::string kCountMessage = gbk_of("请输入在1~7范围中的数");
+const std::string kDayMessage = gbk_of("请输入在1~7范围中的数,并重新输入想要的所有轮休日期\n");
 
 struct EntryCase {
     const char* name;

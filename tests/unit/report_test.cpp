@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "literal_text.h"
 #include "memory_console.h"
-#include "roster.h"
 
 namespace {
 
@@ -27,13 +27,10 @@ const std::string kBlock3124567 =
 // The block as the texts would be written one by one.
 std::string block_of(const Schedule& schedule)
 {
-    std::string block = std::string(kScheduleHeader) + "\n";
-    for (int e = 0; e < kEmployeeCount; ++e) {
-        char day_line[32];
-        std::snprintf(day_line, sizeof day_line, kDayLine, schedule.days[e]);
-        block += std::string(Roster[e].report_label) + day_line;
-    }
-    return block + kBlockTrailer;
+    std::string block = "得到以下组合:\n";
+    for (int e = 0; e < kEmployeeCount; ++e)
+        block += std::string(kSurnamesUtf8[e]) + ": 星期" + std::to_string(schedule.days[e]) + " \n";
+    return gbk_of(block + " \n ");
 }
 
 PreferenceTable single_days(const int (&days)[kEmployeeCount])
@@ -51,7 +48,6 @@ TEST(PrintSchedule, WritesTheNineLineBlock)
     use_memory_console("");
     print_schedule({{3, 1, 2, 4, 5, 6, 7}});
     EXPECT_EQ(escaped(captured_output()), escaped(kBlock3124567));
-    EXPECT_EQ(kBlock3124567.size(), 94u);
 }
 
 TEST(ReportSchedules, OneScheduleEndsWithASpaceAndNoApology)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <vector>
 
 namespace {
@@ -100,29 +101,77 @@ TEST(DaysAllDistinct, ComparesAllPairs)
     EXPECT_FALSE(days_all_distinct({{4, 4, 4, 4, 4, 4, 4}}));
 }
 
+// Every trial in order, tested one by one: the search as plainly as it can be written.
+std::vector<Days> plain_walk(const PreferenceTable& table)
+{
+    std::vector<Days> passed;
+    int p[kEmployeeCount] = {};
+    for (;;) {
+        Schedule s;
+        for (int e = 0; e < kEmployeeCount; ++e) s.days[e] = table.picked_days[p[e]][e];
+        if (days_all_distinct(s))
+            passed.push_back({s.days[0], s.days[1], s.days[2], s.days[3], s.days[4], s.days[5],
+                              s.days[6]});
+        int e = kEmployeeCount - 1;
+        while (e >= 0 && ++p[e] == table.pick_counts[e]) p[e--] = 0;
+        if (e < 0) return passed;
+    }
+}
+
 TEST(FindSchedules, PassesOnExactlyTheDistinctTrials)
 {
-    // Against a plain walk over all trials, on lists with repeats and collisions.
+    // Lists with repeats and collisions.
     auto table = table_of({{{1, 2, 2}, {2, 1, 3}, {3, 3}, {4, 5}, {5, 4, 6}, {6, 7}, {7, 6, 1}}});
-    search(table);
-    std::vector<Days> expected;
-    int p[kEmployeeCount];
-    for (p[0] = 0; p[0] < 3; ++p[0])
-        for (p[1] = 0; p[1] < 3; ++p[1])
-            for (p[2] = 0; p[2] < 2; ++p[2])
-                for (p[3] = 0; p[3] < 2; ++p[3])
-                    for (p[4] = 0; p[4] < 3; ++p[4])
-                        for (p[5] = 0; p[5] < 2; ++p[5])
-                            for (p[6] = 0; p[6] < 3; ++p[6]) {
-                                Schedule s;
-                                for (int e = 0; e < kEmployeeCount; ++e)
-                                    s.days[e] = table.picked_days[p[e]][e];
-                                if (days_all_distinct(s))
-                                    expected.push_back({s.days[0], s.days[1], s.days[2], s.days[3],
-                                                        s.days[4], s.days[5], s.days[6]});
-                            }
+    std::vector<Days> expected = plain_walk(table);
     EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(search(table), static_cast<int>(expected.size()));
     EXPECT_EQ(found, expected);
+}
+
+TEST(FindSchedules, MatchesThePlainWalkOnRandomListsWithRepeats)
+{
+    // Few distinct days per list, so that repeated days and forced runs are common.
+    std::mt19937 random(20261222);
+    for (int round = 0; round < 300; ++round) {
+        std::array<std::vector<int>, kEmployeeCount> lists;
+        for (int e = 0; e < kEmployeeCount; ++e) {
+            const int count = 1 + static_cast<int>(random() % 5);
+            const int base = 1 + static_cast<int>(random() % 7);
+            for (int i = 0; i < count; ++i)
+                lists[static_cast<size_t>(e)].push_back(
+                    random() % 3 == 0 ? 1 + static_cast<int>(random() % 7) : base);
+        }
+        auto table = table_of(lists);
+        std::vector<Days> expected = plain_walk(table);
+        ASSERT_EQ(search(table), static_cast<int>(expected.size())) << "round " << round;
+        ASSERT_EQ(found, expected) << "round " << round;
+    }
+}
+
+TEST(FindScheduleRuns, PassesOnEqualSchedulesInARowAsOneRun)
+{
+    std::array<std::vector<int>, kEmployeeCount> lists;
+    for (int e = 0; e < kEmployeeCount; ++e)
+        lists[static_cast<size_t>(e)] = std::vector<int>(7, e + 1);
+    int runs = 0;
+    int repeats = 0;
+    int found_count = find_schedule_runs(table_of(lists), [&](const Schedule&, int times) {
+        ++runs;
+        repeats += times;
+        return true;
+    });
+    EXPECT_EQ(found_count, 823543);
+    EXPECT_EQ(repeats, 823543);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(FindScheduleRuns, StopsWhenTheCallbackSaysSo)
+{
+    std::vector<int> week{1, 2, 3, 4, 5, 6, 7};
+    int calls = 0;
+    find_schedule_runs(table_of({week, week, week, week, week, week, week}),
+                       [&](const Schedule&, int) { return ++calls < 3; });
+    EXPECT_EQ(calls, 3);
 }
 
 }  // namespace

@@ -1,0 +1,192 @@
+// The Windows host: the standard handles read and written with ReadFile, WriteFile and
+// WriteConsoleW, around the C runtime and its text mode, so that the bytes read are the bytes
+// sent and the system is handed large writes. Line feeds become CR LF here, as in every
+// Windows text file; a console is written wide characters, which it shows right whatever its
+// code page.
+#include "host.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "gbk.h"
+#include "roster.h"
+
+namespace {
+
+constexpr UINT kGbkCodePage = 936;
+constexpr char kCtrlZ = 0x1a;
+
+// What the host found at the start, and whether a console's Ctrl-Z has ended the input.
+struct HostState {
+    HANDLE input;
+    HANDLE output;
+    HANDLE error;
+    bool input_console;
+    bool input_file;
+    bool output_console;
+    bool error_console;
+    bool input_ended;
+};
+
+constinit HostState host = {};
+
+// Redirected output with its line feeds made CR LF, a buffer's worth per write.
+constexpr std::size_t kStagingCapacity = 256 * 1024;
+char crlf_staging[kStagingCapacity];
+
+char error_text[256];
+
+bool is_console(HANDLE handle)
+{
+    DWORD mode;
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+}
+
+int last_error()
+{
+    const DWORD error = GetLastError();
+    return error != 0 ? static_cast<int>(error) : static_cast<int>(ERROR_GEN_FAILURE);
+}
+
+int write_file(HANDLE handle, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const DWORD piece = bytes.size() < (1u << 30) ? static_cast<DWORD>(bytes.size()) : 1u << 30;
+        DWORD written = 0;
+        if (!WriteFile(handle, bytes.data(), piece, &written, nullptr)) return last_error();
+        if (written == 0) return kWriteMadeNoProgressError;
+        bytes.remove_prefix(written);
+    }
+    return 0;
+}
+
+int write_redirected(HANDLE handle, std::string_view bytes)
+{
+    std::size_t staged = 0;
+    for (char c : bytes) {
+        if (staged + 2 > kStagingCapacity) {
+            if (const int error = write_file(handle, {crlf_staging, staged}); error != 0)
+                return error;
+            staged = 0;
+        }
+        if (c == '\n') crlf_staging[staged++] = '\r';
+        crlf_staging[staged++] = c;
+    }
+    return write_file(handle, {crlf_staging, staged});
+}
+
+int write_wide(HANDLE console, const wchar_t* wide, DWORD length)
+{
+    while (length > 0) {
+        DWORD written = 0;
+        if (!WriteConsoleW(console, wide, length, &written, nullptr)) return last_error();
+        if (written == 0) return kWriteMadeNoProgressError;
+        wide += written;
+        length -= written;
+    }
+    return 0;
+}
+
+// Without code page 936 on the system the bytes are shown as they are: unreadable, perhaps,
+// but not lost.
+int write_console(HANDLE console, std::string_view bytes)
+{
+    constexpr std::size_t kPiece = 4096;
+    wchar_t wide[kPiece];
+    while (!bytes.empty()) {
+        const std::size_t piece = whole_gbk_prefix(bytes, kPiece);
+        const int count = MultiByteToWideChar(kGbkCodePage, 0, bytes.data(),
+                                              static_cast<int>(piece), wide, kPiece);
+        const int error = count > 0 ? write_wide(console, wide, static_cast<DWORD>(count))
+                                    : write_file(console, bytes.substr(0, piece));
+        if (error != 0) return error;
+        bytes.remove_prefix(piece);
+    }
+    return 0;
+}
+
+int write_shown(HANDLE handle, bool console, std::string_view bytes)
+{
+    return console ? write_console(handle, bytes) : write_redirected(handle, bytes);
+}
+
+}  // namespace
+
+void host_open()
+{
+    host.input = GetStdHandle(STD_INPUT_HANDLE);
+    host.output = GetStdHandle(STD_OUTPUT_HANDLE);
+    host.error = GetStdHandle(STD_ERROR_HANDLE);
+    host.input_console = is_console(host.input);
+    host.input_file = GetFileType(host.input) == FILE_TYPE_DISK;
+    host.output_console = is_console(host.output);
+    host.error_console = is_console(host.error);
+}
+
+InputChunk host_read_input(std::span<char> buffer)
+{
+    if (host.input_ended) return {0, 0};
+    const DWORD wanted = buffer.size() < (1u << 30) ? static_cast<DWORD>(buffer.size()) : 1u << 30;
+    DWORD count = 0;
+    if (!ReadFile(host.input, buffer.data(), wanted, &count, nullptr)) {
+        const DWORD error = GetLastError();
+        // A pipe whose writer has closed its end is the end of the input.
+        if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return {0, 0};
+        return {0, static_cast<int>(error)};
+    }
+    if (host.input_console) {
+        // At a console, Ctrl-Z and Enter end the input, as in every Windows program.
+        for (DWORD i = 0; i < count; ++i) {
+            if (buffer[i] == kCtrlZ) {
+                host.input_ended = true;
+                return {i, 0};
+            }
+        }
+    }
+    return {count, 0};
+}
+
+void host_give_back_input(std::size_t count)
+{
+    if (!host.input_file) return;
+    LARGE_INTEGER back;
+    back.QuadPart = -static_cast<LONGLONG>(count);
+    SetFilePointerEx(host.input, back, nullptr, FILE_CURRENT);
+}
+
+int host_write_output(std::string_view bytes)
+{
+    return write_shown(host.output, host.output_console, bytes);
+}
+
+void host_write_error(std::string_view line)
+{
+    (void)write_shown(host.error, host.error_console, line);
+}
+
+// Only a process with a console has one to colour: without one (a service, a program started
+// from a window) the command interpreter would open a console window of its own.
+void host_start_colours()
+{
+    if (GetConsoleWindow() != nullptr) std::system(kColourCommand);
+}
+
+// The console's own Enter needs nothing here.
+void host_note_input() {}
+
+// `color F0` colours the whole console for good: like the command itself, the program leaves
+// the console black on bright white when it ends.
+void host_stop_colours() {}
+
+std::string_view host_error_text(int error)
+{
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, static_cast<DWORD>(error), 0, error_text,
+                                  sizeof error_text, nullptr);
+    while (length > 0 && (error_text[length - 1] == '\n' || error_text[length - 1] == '\r' ||
+                          error_text[length - 1] == ' '))
+        --length;
+    if (length == 0) return "unknown error";
+    return {error_text, length};
+}

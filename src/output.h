@@ -1,0 +1,65 @@
+// The output buffer: texts and schedule blocks gathered in memory and handed to a sink in
+// large writes. Pure: the sink is given. A failed write is kept, as a stream's error flag is.
+#ifndef PAIBAN_SRC_OUTPUT_H
+#define PAIBAN_SRC_OUTPUT_H
+
+#include <cstddef>
+#include <string_view>
+
+// Large enough that the report hands the system pieces of a few hundred KiB, small enough
+// that a short run touches only a few pages of it.
+constexpr std::size_t kOutputCapacity = 256 * 1024;
+
+// Writes all of the bytes. Returns 0, or the host's error code when it could not.
+using OutputSink = int (*)(std::string_view bytes);
+
+// The bytes gathered and not yet written, and the first failure of the sink.
+struct OutputBuffer {
+    char bytes[kOutputCapacity];
+    std::size_t used;
+    int error;  // 0, or the failed write's error code; then nothing more is written
+    OutputSink sink;
+};
+
+// Room for a number of whole units (schedule blocks, say) at the end of the buffer.
+struct OutputRoom {
+    char* at;
+    std::size_t units;
+};
+
+// Empties the buffer and clears its error, for a new sink.
+void reset_output(OutputBuffer& output, OutputSink sink);
+
+// Hands the gathered bytes to the sink and empties the buffer.
+void flush_output(OutputBuffer& output);
+
+// Hands the gathered bytes to the sink times times over and keeps them gathered, so that a
+// run of equal blocks is written again without a byte being copied.
+void write_output_again(OutputBuffer& output, std::size_t times);
+
+// Adds the bytes. A text that fits in the buffer is never split between two writes, so every
+// write ends on a character boundary, which the converting sinks rely on.
+void put_output(OutputBuffer& output, std::string_view bytes);
+
+inline bool output_failed(const OutputBuffer& output) { return output.error != 0; }
+
+// Returns room for as many as wanted units of unit bytes, at least one, flushing first when
+// not one fits; the caller fills all of it. No room at all when unit exceeds the capacity.
+inline OutputRoom reserve_output(OutputBuffer& output, std::size_t unit, std::size_t wanted)
+{
+    if (unit == 0 || unit > kOutputCapacity || wanted == 0) return {nullptr, 0};
+    if (kOutputCapacity - output.used < unit) flush_output(output);
+    std::size_t fit = (kOutputCapacity - output.used) / unit;
+    std::size_t units = wanted < fit ? wanted : fit;
+    char* at = output.bytes + output.used;
+    output.used += units * unit;
+    return {at, units};
+}
+
+// Returns whether the buffer holds nothing but the room just reserved, of units of unit bytes.
+inline bool output_holds_only(const OutputBuffer& output, OutputRoom room, std::size_t unit)
+{
+    return room.at == output.bytes && output.used == room.units * unit;
+}
+
+#endif  // PAIBAN_SRC_OUTPUT_H

@@ -1,0 +1,55 @@
+// How a terminal is shown the program's texts: whether it takes UTF-8, whether it gets the
+// program's colours, and the black-on-white panel drawn across every row the program
+// writes. Pure: the host gathers the facts and writes the bytes.
+#ifndef PAIBAN_SRC_TERMINAL_H
+#define PAIBAN_SRC_TERMINAL_H
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+// What the host knows of one stream and of the user's settings; a missing value is null.
+struct TerminalFacts {
+    bool is_terminal;
+    const char* codeset;  // the locale's codeset, when the user's locale could be set
+    const char* lc_all;
+    const char* lc_ctype;
+    const char* lang;
+    const char* term;
+    const char* no_color;
+};
+
+// Returns whether the stream is a terminal that expects UTF-8. When the user's locale could
+// not be set (it is not installed, say), the locale names they set decide, as they would
+// once it is installed.
+bool terminal_speaks_utf8(const TerminalFacts& facts);
+
+// Returns whether the stream is a terminal that is known and was not asked to go without
+// colours (the common NO_COLOR convention: set and not empty).
+bool terminal_takes_colours(const TerminalFacts& facts);
+
+// ECMA-48 sequences: black on bright white, the terminal's own colours, and an erase to the
+// end of the row, which fills it with the current background.
+inline constexpr std::string_view kColoursOn = "\033[30;107m";
+inline constexpr std::string_view kColoursOff = "\033[0m";
+inline constexpr std::string_view kEraseToEndOfRow = "\033[K";
+
+// Where the cursor stands while the panel is drawn.
+struct Panel {
+    int column;          // the cursor's column, counted from 0
+    bool row_unpainted;  // the cursor is at the start of a row that no erase has filled
+};
+
+// The most bytes that painting one input byte gives: an erase, then a tab at column 0.
+constexpr std::size_t kMostPaintedPerByte = 3 + 8;
+
+// Copies bytes into out for the panel: a tab becomes spaces up to the next stop of eight
+// columns (a GBK character is two columns wide), and every row the cursor arrives at is
+// erased to its end before anything is written on it. Returns how many bytes of out it
+// wrote; out must have room for kMostPaintedPerByte bytes for each input byte.
+std::size_t paint_panel(Panel& panel, std::string_view bytes, std::span<char> out);
+
+// The user has typed a line at the terminal: the cursor is at the start of a new row.
+void panel_after_input(Panel& panel);
+
+#endif  // PAIBAN_SRC_TERMINAL_H

@@ -1,0 +1,183 @@
+// paiban at a real (pseudo-)terminal, byte for byte: when the colours are sent and taken
+// back, which stream gets UTF-8, and how every signal that ends the program leaves the
+// terminal. What the screen shows is checked cell by cell in terminal_screen_test.py.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "literal_text.h"
+
+namespace {
+
+const std::string kColoursOn = "\033[30;107m";
+const std::string kRestore = "\033[0m\033[K";  // the terminal's colours, the row's rest erased
+const std::string kTitleUtf8 = "*******************欢迎进入排班系统**********************";
+
+std::vector<std::string> environment(const std::string& locale, const std::string& extra = "")
+{
+    std::vector<std::string> env = {"TERM=xterm", "PATH=/usr/bin:/bin", "LANG=" + locale};
+    if (!extra.empty()) env.push_back(extra);
+    return env;
+}
+
+std::string case_file(const std::string& name)
+{
+    std::ifstream file(std::string(PAIBAN_CASES_DIR) + "/" + name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+// Reads until the terminal has shown text (in its own bytes); fails and stops the program
+// when it does not come.
+bool wait_until_shown(const Child& child, const std::string& text, std::string& received)
+{
+    while (received.find(text) == std::string::npos) {
+        std::string more = receive(child, 4096, 3000);
+        if (more.empty()) {
+            ADD_FAILURE() << "the terminal never showed: " << text << "\nit got: " << received;
+            kill(child.pid, SIGKILL);
+            wait_for(child);
+            return false;
+        }
+        received += more;
+    }
+    return true;
+}
+
+const std::string kFirstPrompt = "请赵员工输入你想选择的次数1~7";
+
+TEST(Terminal, EndOfInputRestoresColoursAndExplainsOnTheTerminal)
+{
+    Child child = start_on_terminal(PAIBAN_PROGRAM, environment("C.UTF-8"));
+    std::string received;
+    if (!wait_until_shown(child, kFirstPrompt, received)) return;
+    send(child, "\x04");  // Ctrl-D at the start of a line: the end of the input
+    std::string rest = without_carriage_returns(receive_rest(child));
+    EXPECT_EQ(wait_for(child), 1);
+    EXPECT_EQ(rest, kRestore + "paiban: 输入在排班完成之前就结束了\n");
+}
+
+struct SignalCase {
+    const char* name;
+    int signal_number;
+    bool typed;  // sent as the terminal's interrupt character rather than by kill
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+
+class TerminalSignal : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(TerminalSignal, EndsWithTheSignalAndTheColoursRestored)
+{
+    const SignalCase& c = GetParam();
+    Child child = start_on_terminal(PAIBAN_PROGRAM, environment("C.UTF-8"));
+    std::string received;
+    if (!wait_until_shown(child, kFirstPrompt, received)) return;
+    if (c.typed)
+        send(child, "\x03");
+    else
+        kill(child.pid, c.signal_number);
+    std::string rest = receive_rest(child);
+    EXPECT_EQ(wait_for(child), 128 + c.signal_number);
+    ASSERT_GE(rest.size(), kRestore.size());
+    EXPECT_EQ(rest.substr(rest.size() - kRestore.size()), kRestore);
+}
+
+std::string signal_name(const testing::TestParamInfo<SignalCase>& c) { return c.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignal,
+                         testing::Values(SignalCase{"ctrl_c", SIGINT, true},
+                                         SignalCase{"interrupt", SIGINT, false},
+                                         SignalCase{"hang_up", SIGHUP, false},
+                                         SignalCase{"terminate", SIGTERM, false},
+                                         SignalCase{"quit", SIGQUIT, false}),
+                         signal_name);
+
+TEST(Terminal, ASignalIgnoredAtStartStaysIgnored)
+{
+    // As under nohup: a hang-up must not end the program.
+    signal(SIGHUP, SIG_IGN);
+    Child child = start_on_terminal(PAIBAN_PROGRAM, environment("C.UTF-8"));
+    signal(SIGHUP, SIG_DFL);
+    std::string received;
+    if (!wait_until_shown(child, kFirstPrompt, received)) return;
+    kill(child.pid, SIGHUP);
+    send(child, "1\r");
+    if (!wait_until_shown(child, "请赵员工输入轮休日期1~7", received)) return;
+    send(child, "\x04");
+    receive_rest(child);
+    EXPECT_EQ(wait_for(child), 1);
+}
+
+// The first line the program shows on the terminal, with whatever precedes the banner.
+std::string first_screen_line(const std::vector<std::string>& env)
+{
+    Child child = start_on_terminal(PAIBAN_PROGRAM, env);
+    std::string first = receive(child, 80, 3000);
+    kill(child.pid, SIGTERM);
+    wait_for(child);
+    return first.substr(0, first.find('\r'));
+}
+
+struct ColourCase {
+    const char* name;
+    std::vector<std::string> environment;
+    bool colours;
+};
+
+void PrintTo(const ColourCase& c, std::ostream* out) { *out << c.name; }
+
+class TerminalColours : public testing::TestWithParam<ColourCase> {};
+
+TEST_P(TerminalColours, AreSentOnlyToAKnownTerminalThatWantsThem)
+{
+    const ColourCase& c = GetParam();
+    EXPECT_EQ(first_screen_line(c.environment),
+              (c.colours ? kColoursOn + "\033[K" : "") + kTitleUtf8);
+}
+
+std::string colour_name(const testing::TestParamInfo<ColourCase>& c) { return c.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TerminalColours,
+    testing::Values(ColourCase{"xterm", environment("C.UTF-8"), true},
+                    ColourCase{"no_color", environment("C.UTF-8", "NO_COLOR=1"), false},
+                    // An empty NO_COLOR asks for nothing, by the convention.
+                    ColourCase{"no_color_empty", environment("C.UTF-8", "NO_COLOR="), true},
+                    ColourCase{"dumb", {"TERM=dumb", "LANG=C.UTF-8"}, false},
+                    ColourCase{"term_unset", {"LANG=C.UTF-8"}, false}),
+    colour_name);
+
+TEST(Terminal, ATerminalWithoutAUtf8LocaleGetsTheGbkBytes)
+{
+    EXPECT_EQ(first_screen_line(environment("C")), kColoursOn + "\033[K" + gbk_of(kTitleUtf8));
+}
+
+TEST(StandardErrorOnATerminal, LeavesStandardOutputInAPipeGbk)
+{
+    // What `paiban < answers | iconv -f GBK -t UTF-8` depends on.
+    Outcome outcome = run_with_stderr_on_terminal(
+        PAIBAN_PROGRAM, case_file("one_schedule.in"), environment("C.UTF-8"), true);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_TRUE(outcome.out == case_file("one_schedule.out"));
+    EXPECT_EQ(outcome.err, "");
+}
+
+TEST(StandardErrorOnATerminal, ShowsTheEndOfInputInUtf8WhileAFileGetsGbk)
+{
+    Outcome outcome = run_with_stderr_on_terminal(
+        PAIBAN_PROGRAM, case_file("end_of_input_in_day_list.in"), environment("C.UTF-8"), false);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(outcome.out == case_file("end_of_input_in_day_list.out"));
+    EXPECT_EQ(outcome.err, "paiban: 输入在排班完成之前就结束了\n");
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// The terminal's rules: when it gets UTF-8, when colours, and the panel's painting.
+#include "terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "gbk.h"
+
+namespace {
+
+struct SettingsCase {
+    const char* name;
+    TerminalFacts facts;
+    bool utf8;
+    bool colours;
+};
+
+void PrintTo(const SettingsCase& c, std::ostream* out) { *out << c.name; }
+
+TerminalFacts facts(const char* codeset, const char* lc_all, const char* lc_ctype,
+                    const char* lang, const char* term = "xterm", const char* no_color = nullptr)
+{
+    return {true, codeset, lc_all, lc_ctype, lang, term, no_color};
+}
+
+const SettingsCase kSettingsCases[] = {
+    {"utf8_locale", facts("UTF-8", nullptr, nullptr, "C.UTF-8"), true, true},
+    {"c_locale", facts("ANSI_X3.4-1968", nullptr, nullptr, "C"), false, true},
+    {"installed_gbk_locale", facts("GBK", nullptr, nullptr, "zh_CN.GBK"), false, true},
+    // The locale could not be set (not installed): the names the user set decide.
+    {"missing_utf8_lang", facts(nullptr, nullptr, nullptr, "en_US.UTF-8"), true, true},
+    {"missing_utf8_lowercase", facts(nullptr, "zh_CN.utf8", nullptr, "C"), true, true},
+    {"missing_gb18030", facts(nullptr, nullptr, nullptr, "zh_CN.GB18030"), false, true},
+    {"first_non_empty_wins", facts(nullptr, "", "POSIX", "en_US.UTF-8"), false, true},
+    {"nothing_set", facts(nullptr, nullptr, nullptr, nullptr), false, true},
+    {"term_unset", facts("UTF-8", nullptr, nullptr, "C.UTF-8", nullptr), true, false},
+    {"term_empty", facts("UTF-8", nullptr, nullptr, "C.UTF-8", ""), true, false},
+    {"term_dumb", facts("UTF-8", nullptr, nullptr, "C.UTF-8", "dumb"), true, false},
+    {"no_color_set", facts("UTF-8", nullptr, nullptr, "C.UTF-8", "xterm", "1"), true, false},
+    // By the convention an empty NO_COLOR asks for nothing.
+    {"no_color_empty", facts("UTF-8", nullptr, nullptr, "C.UTF-8", "xterm", ""), true, true},
+    {"not_a_terminal", {false, "UTF-8", nullptr, nullptr, "C.UTF-8", "xterm", nullptr}, false,
+     false},
+};
+
+class TerminalSettings : public testing::TestWithParam<SettingsCase> {};
+
+TEST_P(TerminalSettings, DecideTheEncodingAndTheColours)
+{
+    const SettingsCase& c = GetParam();
+    EXPECT_EQ(terminal_speaks_utf8(c.facts), c.utf8);
+    EXPECT_EQ(terminal_takes_colours(c.facts), c.colours);
+}
+
+std::string case_name(const testing::TestParamInfo<SettingsCase>& c) { return c.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Table, TerminalSettings, testing::ValuesIn(kSettingsCases), case_name);
+
+std::string paint(Panel& panel, const std::string& bytes)
+{
+    std::string out(bytes.size() * kMostPaintedPerByte, '\0');
+    out.resize(paint_panel(panel, bytes, out));
+    return out;
+}
+
+const std::string kErase = "\033[K";
+
+TEST(PaintPanel, ExpandsTabsToEightColumnStopsCountingGbkCharactersTwice)
+{
+    Panel panel{0, false};
+    // '#', two tabs, two GBK characters (four columns), a tab, '#'
+    EXPECT_EQ(paint(panel, "#\t\t\xcc\xd8\xb1\xf0\t#"),
+              "#               \xcc\xd8\xb1\xf0    #");
+    EXPECT_EQ(panel.column, 25);
+}
+
+TEST(PaintPanel, ErasesEveryNewRowAndTheRowAfterTheUsersInput)
+{
+    Panel panel{0, true};
+    EXPECT_EQ(paint(panel, "ab\n: "), kErase + "ab\n" + kErase + ": ");
+    panel_after_input(panel);
+    EXPECT_EQ(paint(panel, "x\t"), kErase + "x" + std::string(7, ' '));
+    EXPECT_EQ(paint(panel, "\n\n"), "\n" + kErase + "\n" + kErase);
+}
+
+TEST(PaintPanel, GivesTheSameBytesWhereverTheInputIsCut)
+{
+    const std::string text = "#\t\t\xc7\xeb\xd5\xd4\t#\n\t: 3 \n ";
+    Panel whole{0, true};
+    const std::string expected = paint(whole, text);
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+        if (whole_gbk_prefix(text, cut) != cut) continue;  // sinks never cut inside a character
+        Panel panel{0, true};
+        std::string painted = paint(panel, text.substr(0, cut));
+        painted += paint(panel, text.substr(cut));
+        EXPECT_EQ(painted, expected) << "cut at " << cut;
+    }
+}
+
+}  // namespace

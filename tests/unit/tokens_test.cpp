@@ -1,0 +1,131 @@
+// The number reader: which words are numbers, and reading across the edges of its reads.
+#include "tokens.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string source_bytes;
+std::size_t source_offset;
+std::size_t source_chunk;
+int source_reads;
+int source_error;  // returned once the bytes are used up, when not 0
+
+InputChunk read_source(std::span<char> buffer)
+{
+    ++source_reads;
+    std::size_t count =
+        std::min({source_bytes.size() - source_offset, buffer.size(), source_chunk});
+    if (count == 0 && source_error != 0) return {0, source_error};
+    std::memcpy(buffer.data(), source_bytes.data() + source_offset, count);
+    source_offset += count;
+    return {count, 0};
+}
+
+TokenReader reader;
+
+void start(const std::string& input, std::size_t chunk = 1 << 20, int error = 0)
+{
+    source_bytes = input;
+    source_offset = 0;
+    source_chunk = chunk;
+    source_reads = 0;
+    source_error = error;
+    reset_token_reader(reader);
+}
+
+// Tokens as text: a number as its value, a bad token as "bad"; the end is not listed.
+std::vector<std::string> tokens_of(const std::string& input, std::size_t chunk)
+{
+    start(input, chunk);
+    std::vector<std::string> tokens;
+    for (int i = 0; i < 100; ++i) {
+        Token token = read_token(reader, read_source);
+        if (token.kind == TokenKind::end) return tokens;
+        tokens.push_back(token.kind == TokenKind::bad ? "bad" : std::to_string(token.value));
+    }
+    ADD_FAILURE() << "no end of input";
+    return tokens;
+}
+
+struct TokenCase {
+    const char* name;
+    std::string input;
+    std::vector<std::string> tokens;
+};
+
+const TokenCase kTokenCases[] = {
+    {"empty", "", {}},
+    {"only_blanks", " \t\n\v\f\r ", {}},
+    {"one_number_at_end_of_input", "7", {"7"}},
+    {"numbers_on_one_line", "3 5 6 7\n", {"3", "5", "6", "7"}},
+    {"every_blank_separates", "1\t2\n3\v4\f5\r6 7", {"1", "2", "3", "4", "5", "6", "7"}},
+    {"crlf", "2\r\n4\r\n", {"2", "4"}},
+    {"leading_zero_and_plus", "07 +3 -0 +0", {"7", "3", "0", "0"}},
+    {"negative", "-1 -7", {"-1", "-7"}},
+    {"int32_limits", "2147483647 -2147483648", {"2147483647", "-2147483648"}},
+    {"beyond_int32", "2147483648 -2147483649 99999999999999999999", {"bad", "bad", "bad"}},
+    // 2^64 + 1 would be 1 if the magnitude wrapped around.
+    {"beyond_64_bits", "18446744073709551617 -18446744073709551617", {"bad", "bad"}},
+    {"letters_and_mixtures", "a 3abc 3.5 0x3 1e2", {"bad", "bad", "bad", "bad", "bad"}},
+    {"lone_and_double_signs", "+ - ++1 +-1 1-", {"bad", "bad", "bad", "bad", "bad"}},
+    {"nul_byte_is_part_of_a_token", std::string("1\0 2 \0", 6), {"bad", "2", "bad"}},
+    {"ctrl_z_is_part_of_a_token", "1\x1a 2", {"bad", "2"}},
+    {"full_width_digit", "\xa3\xb3 3", {"bad", "3"}},
+    {"many_leading_zeros",
+     std::string(5000, '0') + "7 -" + std::string(3000, '0') + "1",
+     {"7", "-1"}},
+    {"long_token_of_digits", std::string(5000, '9') + " 5", {"bad", "5"}},
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const TokenCase& c, std::ostream* out) { *out << c.name; }
+
+std::string case_name(const testing::TestParamInfo<TokenCase>& c) { return c.param.name; }
+
+class TokenReaderTable : public testing::TestWithParam<TokenCase> {};
+
+TEST_P(TokenReaderTable, ReadsTheSameTokensInOneReadAndByteByByte)
+{
+    const TokenCase& c = GetParam();
+    EXPECT_EQ(tokens_of(c.input, 1 << 20), c.tokens);
+    EXPECT_EQ(tokens_of(c.input, 1), c.tokens);
+    EXPECT_EQ(tokens_of(c.input, 3), c.tokens);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TokenReaderTable, testing::ValuesIn(kTokenCases), case_name);
+
+TEST(TokenReaderEnd, StaysAtTheEndWithoutReadingAgain)
+{
+    start("5");
+    EXPECT_EQ(read_token(reader, read_source).kind, TokenKind::number);
+    EXPECT_EQ(read_token(reader, read_source).kind, TokenKind::end);
+    EXPECT_EQ(read_token(reader, read_source).kind, TokenKind::end);
+    EXPECT_EQ(source_reads, 2);
+    EXPECT_EQ(reader.error, 0);
+}
+
+TEST(TokenReaderEnd, AFailedReadEndsTheInputAndKeepsItsError)
+{
+    start("4 ", 1 << 20, 5);
+    EXPECT_EQ(read_token(reader, read_source).value, 4);
+    EXPECT_EQ(read_token(reader, read_source).kind, TokenKind::end);
+    EXPECT_EQ(reader.error, 5);
+    EXPECT_EQ(read_token(reader, read_source).kind, TokenKind::end);
+    EXPECT_EQ(source_reads, 2);
+}
+
+TEST(TokenReaderEnd, CountsTheBytesReadAheadAndNeverParsed)
+{
+    start("1 23 456");
+    read_token(reader, read_source);
+    EXPECT_EQ(unparsed_bytes(reader), 6u);  // the blank that ended "1" is used
+}
+
+}  // namespace
