@@ -86,7 +86,8 @@ int status_of(int wait_status)
 }  // namespace
 
 Outcome run_program(const char* program, const std::string& input, OutputTo output,
-                    const std::vector<std::string>& arguments)
+                    const std::vector<std::string>& arguments,
+                    const std::function<void()>& prepare)
 {
     std::vector<char*> argv = {const_cast<char*>(program)};
     for (const std::string& argument : arguments)
@@ -113,6 +114,7 @@ Outcome run_program(const char* program, const std::string& input, OutputTo outp
             const char* target = output == OutputTo::device_full ? "/dev/full" : out_path.c_str();
             open_onto(target, O_WRONLY, 1);
         }
+        if (prepare) prepare();
         execv(program, argv.data());
         _exit(127);
     }
@@ -122,7 +124,7 @@ Outcome run_program(const char* program, const std::string& input, OutputTo outp
     return {status_of(wait_status), take_file(out_path), take_file(err_path)};
 }
 
-Child start_piped(const char* program)
+Child start_piped(const char* program, const std::function<void()>& prepare)
 {
     int to_child[2], from_child[2];
     if (pipe(to_child) != 0 || pipe(from_child) != 0) fail("pipe");
@@ -134,6 +136,7 @@ Child start_piped(const char* program)
         dup2(from_child[1], 1);
         close(to_child[1]);
         close(from_child[0]);
+        if (prepare) prepare();
         execl(program, program, static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -198,6 +201,13 @@ std::string receive(const Child& child, size_t count, int timeout_ms)
     while (bytes.size() < count &&
            receive_some(child, bytes, count - bytes.size(), remaining_ms(deadline))) {
     }
+    return bytes;
+}
+
+std::string receive_some(const Child& child, int timeout_ms)
+{
+    std::string bytes;
+    receive_some(child, bytes, 1 << 20, timeout_ms);
     return bytes;
 }
 

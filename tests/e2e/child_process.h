@@ -30,13 +30,16 @@ enum class OutputTo {
     broken_pipe,  // a pipe nobody reads, with SIGPIPE ignored: every write fails with EPIPE
 };
 
-// Runs the program with the arguments and input as standard input, until it ends.
+// Runs the program with the arguments and input as standard input, until it ends; prepare,
+// when given, runs in the child just before the program starts.
 Outcome run_program(const char* program, const std::string& input,
                     OutputTo output = OutputTo::captured,
-                    const std::vector<std::string>& arguments = {});
+                    const std::vector<std::string>& arguments = {},
+                    const std::function<void()>& prepare = {});
 
 // Starts the program with its standard input and output on pipes; standard error is kept.
-Child start_piped(const char* program);
+// prepare, when given, runs in the child just before the program starts.
+Child start_piped(const char* program, const std::function<void()>& prepare = {});
 
 // Starts the program on a new pseudo-terminal with the given environment (NAME=VALUE);
 // prepare, when given, runs in the child just before the program starts.
@@ -52,6 +55,9 @@ Outcome run_with_stderr_on_terminal(const char* program, const std::string& inpu
 // Reads exactly count bytes of the program's output, waiting at most timeout_ms for them.
 // Returns fewer when they did not come in time or the output ended.
 std::string receive(const Child& child, size_t count, int timeout_ms = 5000);
+
+// Reads what output arrives first, waiting at most timeout_ms; empty at the end or time out.
+std::string receive_some(const Child& child, int timeout_ms);
 
 // Reads the program's output until it ends or timeout_ms passes.
 std::string receive_rest(const Child& child, int timeout_ms = 5000);

@@ -10,7 +10,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "child_process.h"
@@ -150,23 +152,104 @@ TEST(TrailingInput, IsLeftInTheFileForWhoeverReadsItNext)
     EXPECT_EQ(outcome.out, "what follows\n");
 }
 
-TEST(InputFailure, AReadErrorEndsTheRunLikeTheEndOfInput)
+std::string case_file(const std::string& name)
 {
-    // A directory as standard input: every read fails with EISDIR.
-    pid_t pid = fork();
-    if (pid == 0) {
-        int directory = open("/", O_RDONLY | O_DIRECTORY);
-        dup2(directory, 0);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execl(PAIBAN_PROGRAM, PAIBAN_PROGRAM, static_cast<char*>(nullptr));
-        _exit(127);
+    std::ifstream file(std::string(PAIBAN_CASES_DIR) + "/" + name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+void make_non_blocking(int fd)
+{
+    if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) _exit(126);
+}
+
+struct FailingInputCase {
+    const char* name;
+    void (*prepare)();  // in the child: what standard input is
+    int error;          // what reading it gives
+};
+
+void PrintTo(const FailingInputCase& c, std::ostream* out) { *out << c.name; }
+
+const FailingInputCase kFailingInputs[] = {
+    {"directory",
+     [] {
+         int directory = open("/", O_RDONLY | O_DIRECTORY);
+         if (directory < 0 || dup2(directory, 0) < 0) _exit(126);
+     },
+     EISDIR},
+    {"closed", [] { close(0); }, EBADF},
+};
+
+class FailingInput : public testing::TestWithParam<FailingInputCase> {};
+
+TEST_P(FailingInput, EndsTheRunWithItsOwnMessageAndStatusOne)
+{
+    const FailingInputCase& c = GetParam();
+    Outcome outcome = run_program(PAIBAN_PROGRAM, "", OutputTo::captured, {}, c.prepare);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(outcome.out == case_file("end_of_input_at_start.out"));
+    EXPECT_EQ(outcome.err,
+              "paiban: " + gbk_of("读取标准输入失败: ") + std::strerror(c.error) + "\n");
+}
+
+std::string failing_input_name(const testing::TestParamInfo<FailingInputCase>& c)
+{
+    return c.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FailingInput, testing::ValuesIn(kFailingInputs),
+                         failing_input_name);
+
+std::string sha256_of(const std::string& bytes)
+{
+    return run_program("/usr/bin/sha256sum", bytes).out.substr(0, 64);
+}
+
+TEST(NonBlockingPipes, AFullNonBlockingOutputIsWaitedOnAndLosesNothing)
+{
+    // As a parent that left O_NONBLOCK on the pipe, with a reader slower than the program.
+    Child child = start_piped(PAIBAN_PROGRAM, [] { make_non_blocking(1); });
+    send(child, worst_case_input());
+    std::string out;
+    char bytes[65536];
+    for (;;) {
+        ssize_t count = read(child.output, bytes, sizeof bytes);
+        if (count <= 0) break;
+        out.append(bytes, static_cast<size_t>(count));
+        usleep(500);
     }
-    int wait_status = 0;
-    waitpid(pid, &wait_status, 0);
-    ASSERT_TRUE(WIFEXITED(wait_status));
-    EXPECT_EQ(WEXITSTATUS(wait_status), 1);
+    EXPECT_EQ(wait_for(child), 0);
+    EXPECT_EQ(out.size(), static_cast<size_t>(PAIBAN_WORST_CASE_SIZE));
+    EXPECT_EQ(sha256_of(out), PAIBAN_WORST_CASE_SHA256);
+}
+
+TEST(NonBlockingPipes, ANonBlockingInputIsWaitedOnUntilTheAnswersCome)
+{
+    Child child = start_piped(PAIBAN_PROGRAM, [] { make_non_blocking(0); });
+    std::istringstream answers(case_file("one_schedule.in"));
+    std::string out;
+    for (std::string line; std::getline(answers, line);) {
+        usleep(20000);
+        out += receive(child, 1 << 20, 50);
+        send(child, line + "\n");
+    }
+    out += receive_rest(child);
+    EXPECT_EQ(wait_for(child), 0);
+    EXPECT_TRUE(out == case_file("one_schedule.out"));
+}
+
+TEST(OutputFailure, AWriteThatTakesNothingIsAnErrorNotALoop)
+{
+    Outcome outcome = run_program(PAIBAN_PROGRAM, worst_case_input(), OutputTo::captured, {}, [] {
+        setenv("LD_PRELOAD", PAIBAN_WRITE_RETURNS_ZERO, 1);
+        setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+    });
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err,
+              "paiban: " + gbk_of("写入标准输出失败: ") + gbk_of("写入没有任何进展") + "\n");
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // terminal. What the screen shows is checked cell by cell in terminal_screen_test.py.
 #include <gtest/gtest.h>
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <fstream>
 #include <ostream>
@@ -39,7 +42,7 @@ std::string case_file(const std::string& name)
 bool wait_until_shown(const Child& child, const std::string& text, std::string& received)
 {
     while (received.find(text) == std::string::npos) {
-        std::string more = receive(child, 4096, 3000);
+        std::string more = receive_some(child, 3000);
         if (more.empty()) {
             ADD_FAILURE() << "the terminal never showed: " << text << "\nit got: " << received;
             kill(child.pid, SIGKILL);
@@ -115,6 +118,31 @@ TEST(Terminal, ASignalIgnoredAtStartStaysIgnored)
     send(child, "\x04");
     receive_rest(child);
     EXPECT_EQ(wait_for(child), 1);
+}
+
+TEST(Terminal, ATerminalThatReturnsNothingWhileIdleIsWaitedOn)
+{
+    // Without canonical input and with MIN 0 and TIME 0 a read returns 0 bytes at once
+    // while nobody types; that is not the end of the input.
+    Child child = start_on_terminal(PAIBAN_PROGRAM, environment("C.UTF-8"), [] {
+        termios settings;
+        if (tcgetattr(0, &settings) != 0) _exit(126);
+        settings.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+        settings.c_cc[VMIN] = 0;
+        settings.c_cc[VTIME] = 0;
+        if (tcsetattr(0, TCSANOW, &settings) != 0) _exit(126);
+    });
+    std::string received;
+    if (!wait_until_shown(child, kFirstPrompt, received)) return;
+    for (int day : {3, 1, 2, 4, 5, 6, 7}) {
+        usleep(30000);
+        send(child, "1\r");
+        usleep(30000);
+        send(child, std::to_string(day) + "\r");
+    }
+    if (!wait_until_shown(child, "陈: 星期7", received)) return;
+    receive_rest(child);
+    EXPECT_EQ(wait_for(child), 0);
 }
 
 // The first line the program shows on the terminal, with whatever precedes the banner.
