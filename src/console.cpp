@@ -24,7 +24,7 @@ constinit ConsoleState console = {
     .source = host_read_input,
     .error_sink = nullptr,
     .input = {},
-    .output = {.bytes = {}, .used = 0, .error = 0, .sink = host_write_output},
+    .output = {.bytes = {}, .used = 0, .error = 0, .sink = host_write_output, .crlf = false},
 };
 
 // Whoever types the next number must see the prompt first. Once the output has failed,
@@ -40,7 +40,11 @@ InputChunk read_session_input(std::span<char> buffer)
 
 }  // namespace
 
-void console_open() { host_open(); }
+void console_open()
+{
+    host_open();
+    console.output.crlf = host_writes_crlf();
+}
 
 void console_use(InputSource source, OutputSink sink, OutputSink error_sink)
 {

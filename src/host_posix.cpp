@@ -245,6 +245,8 @@ void host_give_back_input(std::size_t count)
     (void)lseek(kStdin, -static_cast<off_t>(count), SEEK_CUR);
 }
 
+bool host_writes_crlf() { return false; }
+
 int host_write_output(std::string_view bytes)
 {
     if (!host.panel_on) return write_shown(kStdout, bytes, host.stdout_utf8);

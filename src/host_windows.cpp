@@ -106,6 +106,7 @@ int write_console(HANDLE console, std::string_view bytes)
     return 0;
 }
 
+// For standard error, whose lines are made with plain line feeds.
 int write_shown(HANDLE handle, bool console, std::string_view bytes)
 {
     return console ? write_console(handle, bytes) : write_redirected(handle, bytes);
@@ -155,9 +156,12 @@ void host_give_back_input(std::size_t count)
     SetFilePointerEx(host.input, back, nullptr, FILE_CURRENT);
 }
 
+// The output buffer holds CR LF already: redirected output goes out as it is.
+bool host_writes_crlf() { return true; }
+
 int host_write_output(std::string_view bytes)
 {
-    return write_shown(host.output, host.output_console, bytes);
+    return host.output_console ? write_console(host.output, bytes) : write_file(host.output, bytes);
 }
 
 void host_write_error(std::string_view line)

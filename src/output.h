@@ -19,6 +19,7 @@ struct OutputBuffer {
     std::size_t used;
     int error;  // 0, or the failed write's error code; then nothing more is written
     OutputSink sink;
+    bool crlf;  // line feeds are put as CR LF, as the host's text files have them
 };
 
 // Room for a number of whole units (schedule blocks, say) at the end of the buffer.
@@ -27,8 +28,8 @@ struct OutputRoom {
     std::size_t units;
 };
 
-// Empties the buffer and clears its error, for a new sink.
-void reset_output(OutputBuffer& output, OutputSink sink);
+// Empties the buffer and clears its error, for a new sink; crlf as the sink's host wants.
+void reset_output(OutputBuffer& output, OutputSink sink, bool crlf = false);
 
 // Hands the gathered bytes to the sink and empties the buffer.
 void flush_output(OutputBuffer& output);
@@ -37,8 +38,9 @@ void flush_output(OutputBuffer& output);
 // run of equal blocks is written again without a byte being copied.
 void write_output_again(OutputBuffer& output, std::size_t times);
 
-// Adds the bytes. A text that fits in the buffer is never split between two writes, so every
-// write ends on a character boundary, which the converting sinks rely on.
+// Adds the bytes, each line feed as CR LF where the buffer says so. A text that fits in the
+// buffer is never split between two writes, so every write ends on a character boundary,
+// which the converting sinks rely on.
 void put_output(OutputBuffer& output, std::string_view bytes);
 
 inline bool output_failed(const OutputBuffer& output) { return output.error != 0; }
@@ -49,8 +51,9 @@ inline OutputRoom reserve_output(OutputBuffer& output, std::size_t unit, std::si
 {
     if (unit == 0 || unit > kOutputCapacity || wanted == 0) return {nullptr, 0};
     if (kOutputCapacity - output.used < unit) flush_output(output);
-    std::size_t fit = (kOutputCapacity - output.used) / unit;
-    std::size_t units = wanted < fit ? wanted : fit;
+    // One unit, the report's common case, needs no division.
+    const std::size_t fit = wanted == 1 ? 1 : (kOutputCapacity - output.used) / unit;
+    const std::size_t units = wanted < fit ? wanted : fit;
     char* at = output.bytes + output.used;
     output.used += units * unit;
     return {at, units};

@@ -17,16 +17,6 @@ namespace search_detail {
 // Bit of a day in a set of days; days are 1 to 7 once preference entry has stored them.
 inline unsigned day_bit(int day) { return 1u << day; }
 
-// Returns how many positions, from position on, name the same day as position does.
-inline int equal_days_from(const PreferenceTable& table, int e, int position)
-{
-    const int day = table.picked_days[position][e];
-    int same = 1;
-    while (position + same < table.pick_counts[e] && table.picked_days[position + same][e] == day)
-        ++same;
-    return same;
-}
-
 // When every employee after e has just one day left that is not taken, every combination
 // below is the same schedule: fills in its days and returns how many combinations give it
 // (0 when one of them has no day left). Returns -1 when the schedules below may differ.
@@ -64,11 +54,14 @@ bool visit_positions(const PreferenceTable& table, OnRun& on_run, Schedule& sche
                      unsigned taken_days, long& found_count)
 {
     const int count = table.pick_counts[e];
-    for (int position = 0; position < count;) {
+    for (int position = 0; position < count; ++position) {
         const int day = table.picked_days[position][e];
-        const int same = equal_days_from(table, e, position);
-        position += same;
         if ((taken_days & day_bit(day)) != 0) continue;
+        int same = 1;  // the positions from here on that name the same day
+        while (position + 1 < count && table.picked_days[position + 1][e] == day) {
+            ++same;
+            ++position;
+        }
         schedule.days[e] = day;
         long run = same;
         if constexpr (e < kEmployeeCount - 1) {

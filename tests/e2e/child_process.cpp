@@ -126,6 +126,14 @@ Outcome run_program(const char* program, const std::string& input, OutputTo outp
 
 Child start_piped(const char* program, const std::function<void()>& prepare)
 {
+    return start_piped(std::vector<std::string>{program}, prepare);
+}
+
+Child start_piped(const std::vector<std::string>& command, const std::function<void()>& prepare)
+{
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
     int to_child[2], from_child[2];
     if (pipe(to_child) != 0 || pipe(from_child) != 0) fail("pipe");
     pid_t pid = fork();
@@ -137,7 +145,7 @@ Child start_piped(const char* program, const std::function<void()>& prepare)
         close(to_child[1]);
         close(from_child[0]);
         if (prepare) prepare();
-        execl(program, program, static_cast<char*>(nullptr));
+        execv(argv[0], argv.data());
         _exit(127);
     }
     close(to_child[0]);

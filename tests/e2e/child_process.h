@@ -41,6 +41,10 @@ Outcome run_program(const char* program, const std::string& input,
 // prepare, when given, runs in the child just before the program starts.
 Child start_piped(const char* program, const std::function<void()>& prepare = {});
 
+// The same for a command line: a program and its arguments.
+Child start_piped(const std::vector<std::string>& command,
+                  const std::function<void()>& prepare = {});
+
 // Starts the program on a new pseudo-terminal with the given environment (NAME=VALUE);
 // prepare, when given, runs in the child just before the program starts.
 Child start_on_terminal(const char* program, const std::vector<std::string>& environment,

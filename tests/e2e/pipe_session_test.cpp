@@ -1,14 +1,44 @@
 // A program drives paiban over pipes, one answer per prompt, and sends each answer only
-// after the prompt it answers has arrived.
+// after the prompt it answers has arrived. PAIBAN_PROGRAM in the environment names another
+// build to drive (run under PAIBAN_EMULATOR when set, and writing CR LF when PAIBAN_CRLF is
+// set): the Windows build under wine, say.
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 #include "literal_text.h"
 
 namespace {
+
+std::vector<std::string> command()
+{
+    const char* program = std::getenv("PAIBAN_PROGRAM");
+    const char* emulator = std::getenv("PAIBAN_EMULATOR");
+    std::vector<std::string> words;
+    if (program != nullptr && emulator != nullptr && emulator[0] != '\0') words.push_back(emulator);
+    words.push_back(program != nullptr ? program : PAIBAN_PROGRAM);
+    return words;
+}
+
+// The bytes as the program writes them: with CR LF line ends on a host that has them.
+std::string as_written(const std::string& bytes)
+{
+    if (std::getenv("PAIBAN_CRLF") == nullptr) return bytes;
+    std::string crlf;
+    for (char c : bytes) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return crlf;
+}
+
+// An answer and its line end: for a Windows build a lone CR, which a program that reads
+// ahead for an LF after each CR would hold back.
+std::string answer(const std::string& number)
+{
+    return number + (std::getenv("PAIBAN_CRLF") != nullptr ? "\r" : "\n");
+}
 
 std::string banner()
 {
@@ -37,9 +67,10 @@ std::string day_prompt(int e)
 // Waits for exactly the expected bytes; fails, and stops the program, when they do not come.
 bool expect_prompt(const Child& child, const std::string& expected)
 {
-    std::string received = receive(child, expected.size());
-    if (received == expected) return true;
-    ADD_FAILURE() << (received.size() < expected.size() ? "the prompt did not arrive in time"
+    const std::string written = as_written(expected);
+    std::string received = receive(child, written.size(), 10000);
+    if (received == written) return true;
+    ADD_FAILURE() << (received.size() < written.size() ? "the prompt did not arrive in time"
                                                         : "unexpected bytes instead of the prompt");
     kill(child.pid, SIGKILL);
     wait_for(child);
@@ -48,27 +79,27 @@ bool expect_prompt(const Child& child, const std::string& expected)
 
 TEST(PipeSession, EachPromptArrivesBeforeItsAnswerIsSent)
 {
-    Child child = start_piped(PAIBAN_PROGRAM);
+    Child child = start_piped(command());
     if (!expect_prompt(child, banner())) return;
     for (int e = 0; e < 7; ++e) {
         if (!expect_prompt(child, count_prompt(e))) return;
         if (e == 1) {
-            send(child, "9\n");
+            send(child, answer("9"));
             if (!expect_prompt(child, gbk_of("请输入在1~7范围中的数"))) return;
         }
-        send(child, "1\n");
+        send(child, answer("1"));
         if (!expect_prompt(child, day_prompt(e))) return;
         if (e == 2) {
-            send(child, "0\n");
+            send(child, answer("0"));
             if (!expect_prompt(child, gbk_of("请输入在1~7范围中的数,并重新输入想要的所有轮休日期\n")))
                 return;
         }
-        send(child, std::to_string(e + 1) + "\n");
+        send(child, answer(std::to_string(e + 1)));
     }
     std::string report = "得到以下组合:\n";
     for (int e = 0; e < 7; ++e)
         report += std::string(kSurnamesUtf8[e]) + ": 星期" + std::to_string(e + 1) + " \n";
-    EXPECT_TRUE(receive_rest(child) == gbk_of(report + " \n "));
+    EXPECT_TRUE(receive_rest(child, 10000) == as_written(gbk_of(report + " \n ")));
     EXPECT_EQ(wait_for(child), 0);
 }
 

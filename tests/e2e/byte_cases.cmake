@@ -1,0 +1,71 @@
+# The end-to-end byte cases: input bytes in tests/e2e/cases/NAME.in, the exact expected
+# output in NAME.out (and NAME.err when the program writes to standard error), each run
+# through run_case.cmake. They need nothing but CMake, and the emulator of a cross build.
+
+set(PAIBAN_CASES_DIR ${CMAKE_CURRENT_LIST_DIR}/cases)
+set(PAIBAN_RUN_CASE ${CMAKE_CURRENT_LIST_DIR}/run_case.cmake)
+
+# Cases with their whole expected output: name, exit status.
+set(PAIBAN_BYTE_CASES
+  one_schedule                    0
+  count_out_of_range              0
+  day_list_restart                0
+  numbers_on_one_line             0
+  leading_zero_and_plus           0
+  crlf_input                      0
+  lone_cr_input                   0
+  ctrl_z_byte_in_input            0
+  bad_tokens_in_count_step        0
+  bad_tokens_in_day_step          0
+  two_schedules                   0
+  no_schedule                     0
+  all_on_one_day                  0
+  day_named_twice                 0
+  zhao_two_then_one               0
+  input_after_last_day_unread     0
+  end_of_input_at_start           1
+  end_of_input_in_count_retry     1
+  end_of_input_in_day_list        1
+  end_of_input_after_day_restart  1)
+
+# Cases whose output is too large to keep: name, exit status, size and SHA-256 of stdout.
+set(PAIBAN_DIGEST_CASES
+  every_day_for_everyone  0  474448
+      04b9ea4885a264236a102c9e4c786450dce43e7158f5cf3cf26138f191423382
+  own_day_seven_times     0  77413730
+      b5f0178ce15e0850b219e67ddef8f73f1919eb0845140b79ceec1bde9ae8afcf)
+
+# Adds every case as PREFIX.NAME, run against PROGRAM with the test ENVIRONMENT given. A
+# program built for Windows runs under CMAKE_CROSSCOMPILING_EMULATOR and writes CR LF.
+function(paiban_add_byte_cases prefix program)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "ENVIRONMENT")
+  set(run ${CMAKE_COMMAND} -DPROGRAM=${program} "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}")
+  if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+    list(APPEND run -DCRLF=ON)
+  endif()
+  set(cases ${PAIBAN_BYTE_CASES})
+  while(cases)
+    list(POP_FRONT cases name status)
+    set(expected -DEXPECTED_STDOUT=${PAIBAN_CASES_DIR}/${name}.out)
+    if(EXISTS ${PAIBAN_CASES_DIR}/${name}.err)
+      list(APPEND expected -DEXPECTED_STDERR=${PAIBAN_CASES_DIR}/${name}.err)
+    endif()
+    add_test(NAME ${prefix}.${name}
+      COMMAND ${run} -DINPUT=${PAIBAN_CASES_DIR}/${name}.in -DSTATUS=${status} ${expected}
+              -DWORK=${CMAKE_BINARY_DIR}/e2e-work/${prefix}.${name} -P ${PAIBAN_RUN_CASE})
+  endwhile()
+  set(cases ${PAIBAN_DIGEST_CASES})
+  while(cases)
+    list(POP_FRONT cases name status size digest)
+    add_test(NAME ${prefix}.${name}
+      COMMAND ${run} -DINPUT=${PAIBAN_CASES_DIR}/${name}.in -DSTATUS=${status}
+              -DSTDOUT_SIZE=${size} -DSTDOUT_SHA256=${digest}
+              -DWORK=${CMAKE_BINARY_DIR}/e2e-work/${prefix}.${name} -P ${PAIBAN_RUN_CASE})
+  endwhile()
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  list(FILTER tests INCLUDE REGEX "^${prefix}\\.")
+  set_tests_properties(${tests} PROPERTIES TIMEOUT 120)
+  if(arg_ENVIRONMENT)
+    set_tests_properties(${tests} PROPERTIES ENVIRONMENT "${arg_ENVIRONMENT}")
+  endif()
+endfunction()
