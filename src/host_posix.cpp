@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -134,7 +135,7 @@ void write_if_ready(const char* bytes, std::size_t length)
 
 // Should the restore block all the same (room for only part of it), the alarm ends the
 // program a second later by the signal that was meant to end it.
-void end_by_pending_signal(int) { std::raise(static_cast<int>(ending_signal)); }
+void end_by_pending_signal(int) { (void)std::raise(static_cast<int>(ending_signal)); }
 
 // Gives the terminal its colours back, then ends the process as the signal would have: the
 // handler was installed with SA_RESETHAND, so the default action is back.
@@ -144,11 +145,11 @@ void end_by_signal(int signal_number)
         ending_signal = signal_number;
         struct sigaction on_alarm = {};
         on_alarm.sa_handler = end_by_pending_signal;
-        sigaction(SIGALRM, &on_alarm, nullptr);
+        (void)sigaction(SIGALRM, &on_alarm, nullptr);
         alarm(1);
         write_if_ready(kRestoreSequence, sizeof kRestoreSequence - 1);
     }
-    std::raise(signal_number);
+    (void)std::raise(signal_number);
 }
 
 void install_stop_handler();
@@ -163,7 +164,7 @@ void stop_by_signal(int)
     if (colours_shown != 0) write_if_ready(kRestoreSequence, sizeof kRestoreSequence - 1);
     struct sigaction default_action = {};
     default_action.sa_handler = SIG_DFL;
-    sigaction(SIGTSTP, &default_action, nullptr);
+    (void)sigaction(SIGTSTP, &default_action, nullptr);
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);
@@ -215,7 +216,7 @@ void host_open()
     const bool stderr_utf8 = terminal_speaks_utf8(facts);
     if (!stdout_utf8 && !stderr_utf8) return;
     iconv_t converter = iconv_open("UTF-8", "GBK");
-    if (converter == reinterpret_cast<iconv_t>(-1)) return;
+    if (reinterpret_cast<std::intptr_t>(converter) == -1) return;  // iconv_open's failure
     host.to_utf8 = converter;
     host.stdout_utf8 = stdout_utf8;
     host.stderr_utf8 = stderr_utf8;

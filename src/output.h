@@ -8,7 +8,7 @@
 
 // Large enough that the report hands the system pieces of a few hundred KiB, small enough
 // that a short run touches only a few pages of it.
-constexpr std::size_t kOutputCapacity = 256 * 1024;
+constexpr std::size_t kOutputCapacity = std::size_t{256} * 1024;
 
 // Writes all of the bytes. Returns 0, or the host's error code when it could not.
 using OutputSink = int (*)(std::string_view bytes);

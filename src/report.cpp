@@ -89,6 +89,7 @@ void put_blocks(OutputBuffer& output, const Schedule& schedule, std::size_t coun
 {
     while (count > 0 && !output_failed(output)) {
         const OutputRoom room = reserve_output(output, block.length, count);
+        if (room.units == 0) return;
         put_block<block>(room.at, schedule);
         repeat_first_block<block>(room.at, room.units);
         count -= room.units;
@@ -105,10 +106,12 @@ template <const BlockTemplate& block>
 int report_with(const PreferenceTable& table, OutputBuffer& output)
 {
     return find_schedule_runs(table, [&output](const Schedule& schedule, int repeats) {
-        if (repeats == 1)
-            put_block<block>(reserve_output(output, block.length, 1).at, schedule);
-        else
+        if (repeats == 1) {
+            const OutputRoom room = reserve_output(output, block.length, 1);
+            if (room.units == 1) put_block<block>(room.at, schedule);
+        } else {
             put_blocks<block>(output, schedule, static_cast<std::size_t>(repeats));
+        }
         return !output_failed(output);  // nobody reads the rest
     });
 }

@@ -24,7 +24,7 @@ struct InputChunk {
 // Fills the buffer with the next input bytes.
 using InputSource = InputChunk (*)(std::span<char> buffer);
 
-constexpr std::size_t kInputCapacity = 64 * 1024;
+constexpr std::size_t kInputCapacity = std::size_t{64} * 1024;
 
 // The input read ahead and where it stands.
 struct TokenReader {
