@@ -25,10 +25,19 @@ constexpr void append(BlockTemplate& block, std::string_view text, bool crlf)
     }
 }
 
+// Returns where the day line's "%d" stands. (A loop, not find(): g++ cannot evaluate that on
+// a template parameter object at compile time when built with its sanitizers.)
+constexpr std::size_t day_conversion()
+{
+    std::size_t at = 0;
+    while (!(kDayLine[at] == '%' && kDayLine[at + 1] == 'd')) ++at;
+    return at;
+}
+
 // The day line with its "%d" taken as a one-digit day, which every stored day is.
 constexpr void append_day_line(BlockTemplate& block, int e, bool crlf)
 {
-    const std::size_t conversion = kDayLine.find("%d");
+    const std::size_t conversion = day_conversion();
     append(block, kDayLine.substr(0, conversion), crlf);
     block.digit_at[e] = block.length;
     append(block, "0", crlf);
