@@ -39,7 +39,8 @@ struct ConsoleEnding {
     int input_error;
 };
 
-// Writes all pending output, gives the terminal its colours back and unread input back to
+// Writes all pending output, gives the terminal its own colours back where the host can undo
+// them (not the Windows console, which keeps what `color F0` set) and unread input back to
 // its file. Returns how the streams ended.
 ConsoleEnding console_close();
 
