@@ -13,8 +13,8 @@ enum class ConsoleMode { process, memory };
 // Everything the console keeps between calls.
 struct ConsoleState {
     ConsoleMode mode;
-    InputSource source;        // the standard input, or the memory source
-    OutputSink error_sink;     // standard error in memory, or null
+    InputSource source;     // the standard input, or the memory source
+    OutputSink error_sink;  // standard error in memory, or null
     TokenReader input;
     OutputBuffer output;
 };

@@ -33,7 +33,7 @@ struct HostState {
     bool stderr_utf8;  // the same for standard error
     bool panel_on;     // standard output is a terminal shown in the program's colours
     Panel panel;
-    iconv_t to_utf8;   // GBK to UTF-8, open when a stream expects UTF-8
+    iconv_t to_utf8;  // GBK to UTF-8, open when a stream expects UTF-8
     TerminalFacts stdout_facts;
 };
 

@@ -185,9 +185,9 @@ void host_stop_colours() {}
 
 std::string_view host_error_text(int error)
 {
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, static_cast<DWORD>(error), 0, error_text,
-                                  sizeof error_text, nullptr);
+    DWORD length =
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                       static_cast<DWORD>(error), 0, error_text, sizeof error_text, nullptr);
     while (length > 0 && (error_text[length - 1] == '\n' || error_text[length - 1] == '\r' ||
                           error_text[length - 1] == ' '))
         --length;

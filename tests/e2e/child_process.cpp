@@ -86,8 +86,7 @@ int status_of(int wait_status)
 }  // namespace
 
 Outcome run_program(const char* program, const std::string& input, OutputTo output,
-                    const std::vector<std::string>& arguments,
-                    const std::function<void()>& prepare)
+                    const std::vector<std::string>& arguments, const std::function<void()>& prepare)
 {
     std::vector<char*> argv = {const_cast<char*>(program)};
     for (const std::string& argument : arguments)

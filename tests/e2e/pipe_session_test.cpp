@@ -71,7 +71,7 @@ bool expect_prompt(const Child& child, const std::string& expected)
     std::string received = receive(child, written.size(), 10000);
     if (received == written) return true;
     ADD_FAILURE() << (received.size() < written.size() ? "the prompt did not arrive in time"
-                                                        : "unexpected bytes instead of the prompt");
+                                                       : "unexpected bytes instead of the prompt");
     kill(child.pid, SIGKILL);
     wait_for(child);
     return false;
@@ -91,7 +91,8 @@ TEST(PipeSession, EachPromptArrivesBeforeItsAnswerIsSent)
         if (!expect_prompt(child, day_prompt(e))) return;
         if (e == 2) {
             send(child, answer("0"));
-            if (!expect_prompt(child, gbk_of("请输入在1~7范围中的数,并重新输入想要的所有轮休日期\n")))
+            if (!expect_prompt(child,
+                               gbk_of("请输入在1~7范围中的数,并重新输入想要的所有轮休日期\n")))
                 return;
         }
         send(child, answer(std::to_string(e + 1)));

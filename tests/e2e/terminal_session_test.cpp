@@ -192,8 +192,8 @@ TEST(Terminal, ATerminalWithoutAUtf8LocaleGetsTheGbkBytes)
 TEST(StandardErrorOnATerminal, LeavesStandardOutputInAPipeGbk)
 {
     // What `paiban < answers | iconv -f GBK -t UTF-8` depends on.
-    Outcome outcome = run_with_stderr_on_terminal(
-        PAIBAN_PROGRAM, case_file("one_schedule.in"), environment("C.UTF-8"), true);
+    Outcome outcome = run_with_stderr_on_terminal(PAIBAN_PROGRAM, case_file("one_schedule.in"),
+                                                  environment("C.UTF-8"), true);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_TRUE(outcome.out == case_file("one_schedule.out"));
     EXPECT_EQ(outcome.err, "");

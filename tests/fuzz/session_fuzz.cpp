@@ -86,7 +86,8 @@ int compare_report(std::string_view bytes)
 {
     while (!bytes.empty()) {
         if (plain.pending.empty() && !make_more()) std::abort();  // the report wrote too much
-        const size_t length = bytes.size() < plain.pending.size() ? bytes.size() : plain.pending.size();
+        const size_t length =
+            bytes.size() < plain.pending.size() ? bytes.size() : plain.pending.size();
         if (bytes.substr(0, length) != std::string_view(plain.pending).substr(0, length))
             std::abort();
         bytes.remove_prefix(length);

@@ -30,7 +30,8 @@ TEST(GbkTable, EveryCharacterHasTheBytesThatIconvGives)
         const std::string expected = gbk_of(utf8_of(character.code_point));
         const std::string bytes = {static_cast<char>(character.gbk >> 8),
                                    static_cast<char>(character.gbk & 0xff)};
-        EXPECT_EQ(bytes, expected) << "U+" << std::hex << static_cast<unsigned>(character.code_point);
+        EXPECT_EQ(bytes, expected)
+            << "U+" << std::hex << static_cast<unsigned>(character.code_point);
     }
 }
 
@@ -48,7 +49,9 @@ TEST(Gbk, ConvertsMixedTextAndJoinsItsParts)
 
 TEST(WholeGbkPrefix, NeverEndsInsideACharacter)
 {
-    const std::string text = "a\xc7\xeb" "b";
+    const std::string text =
+        "a\xc7\xeb"
+        "b";
     EXPECT_EQ(whole_gbk_prefix(text, 1), 1u);
     EXPECT_EQ(whole_gbk_prefix(text, 2), 1u);
     EXPECT_EQ(whole_gbk_prefix(text, 3), 3u);

@@ -28,8 +28,7 @@ TEST(ShowBanner, WritesNineLinesOpenedAndClosedByTheTitle)
 {
     use_memory_console("");
     show_banner();
-    const std::string title =
-        gbk_of("*******************欢迎进入排班系统**********************\n");
+    const std::string title = gbk_of("*******************欢迎进入排班系统**********************\n");
     const std::string& out = captured_output();
     EXPECT_EQ(out.substr(0, title.size()), title);
     EXPECT_EQ(out.substr(out.size() - title.size()), title);

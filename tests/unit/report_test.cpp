@@ -29,7 +29,8 @@ std::string block_of(const Schedule& schedule)
 {
     std::string block = "得到以下组合:\n";
     for (int e = 0; e < kEmployeeCount; ++e)
-        block += std::string(kSurnamesUtf8[e]) + ": 星期" + std::to_string(schedule.days[e]) + " \n";
+        block +=
+            std::string(kSurnamesUtf8[e]) + ": 星期" + std::to_string(schedule.days[e]) + " \n";
     return gbk_of(block + " \n ");
 }
 

@@ -110,8 +110,8 @@ std::vector<Days> plain_walk(const PreferenceTable& table)
         Schedule s;
         for (int e = 0; e < kEmployeeCount; ++e) s.days[e] = table.picked_days[p[e]][e];
         if (days_all_distinct(s))
-            passed.push_back({s.days[0], s.days[1], s.days[2], s.days[3], s.days[4], s.days[5],
-                              s.days[6]});
+            passed.push_back(
+                {s.days[0], s.days[1], s.days[2], s.days[3], s.days[4], s.days[5], s.days[6]});
         int e = kEmployeeCount - 1;
         while (e >= 0 && ++p[e] == table.pick_counts[e]) p[e--] = 0;
         if (e < 0) return passed;

@@ -19,8 +19,8 @@ struct SettingsCase {
 
 void PrintTo(const SettingsCase& c, std::ostream* out) { *out << c.name; }
 
-TerminalFacts facts(const char* codeset, const char* lc_all, const char* lc_ctype,
-                    const char* lang, const char* term = "xterm", const char* no_color = nullptr)
+TerminalFacts facts(const char* codeset, const char* lc_all, const char* lc_ctype, const char* lang,
+                    const char* term = "xterm", const char* no_color = nullptr)
 {
     return {true, codeset, lc_all, lc_ctype, lang, term, no_color};
 }
@@ -41,7 +41,9 @@ const SettingsCase kSettingsCases[] = {
     {"no_color_set", facts("UTF-8", nullptr, nullptr, "C.UTF-8", "xterm", "1"), true, false},
     // By the convention an empty NO_COLOR asks for nothing.
     {"no_color_empty", facts("UTF-8", nullptr, nullptr, "C.UTF-8", "xterm", ""), true, true},
-    {"not_a_terminal", {false, "UTF-8", nullptr, nullptr, "C.UTF-8", "xterm", nullptr}, false,
+    {"not_a_terminal",
+     {false, "UTF-8", nullptr, nullptr, "C.UTF-8", "xterm", nullptr},
+     false,
      false},
 };
 
@@ -71,8 +73,7 @@ TEST(PaintPanel, ExpandsTabsToEightColumnStopsCountingGbkCharactersTwice)
 {
     Panel panel{0, false};
     // '#', two tabs, two GBK characters (four columns), a tab, '#'
-    EXPECT_EQ(paint(panel, "#\t\t\xcc\xd8\xb1\xf0\t#"),
-              "#               \xcc\xd8\xb1\xf0    #");
+    EXPECT_EQ(paint(panel, "#\t\t\xcc\xd8\xb1\xf0\t#"), "#               \xcc\xd8\xb1\xf0    #");
     EXPECT_EQ(panel.column, 25);
 }
 
