@@ -121,16 +121,26 @@ bool wait_for_typing()
     return (ready.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
 }
 
-// Writes to the terminal from a signal handler, but only when it takes the bytes at once.
-// A handler must never block on a terminal whose output is stopped (Ctrl-S) or that nobody
-// reads: a signal meant to end the program would then not end it.
-void write_if_ready(const char* bytes, std::size_t length)
+// Writes to the terminal from a signal handler, but only when it takes the bytes at once;
+// returns whether it did. A handler must never block on a terminal whose output is stopped
+// (Ctrl-S) or that nobody reads: a signal meant to end the program would then not end it.
+bool write_if_ready(const char* bytes, std::size_t length)
 {
     pollfd ready = {kStdout, POLLOUT, 0};
-    if (poll(&ready, 1, 100) == 1 && (ready.revents & POLLOUT) != 0) {
-        const ssize_t written = write(kStdout, bytes, length);
-        (void)written;
-    }
+    if (poll(&ready, 1, 100) != 1 || (ready.revents & POLLOUT) == 0) return false;
+    const ssize_t written = write(kStdout, bytes, length);
+    (void)written;
+    return true;
+}
+
+// When the terminal takes nothing now, a child process waits until it does and gives it its
+// colours back then, before whatever the shell writes next (a terminal's writers take turns
+// whole), while the program itself ends at once.
+void restore_when_the_terminal_takes_output()
+{
+    if (fork() != 0) return;
+    const ssize_t written = write(kStdout, kRestoreSequence, sizeof kRestoreSequence - 1);
+    _exit(written < 0 ? 1 : 0);
 }
 
 // Should the restore block all the same (room for only part of it), the alarm ends the
@@ -147,7 +157,8 @@ void end_by_signal(int signal_number)
         on_alarm.sa_handler = end_by_pending_signal;
         (void)sigaction(SIGALRM, &on_alarm, nullptr);
         alarm(1);
-        write_if_ready(kRestoreSequence, sizeof kRestoreSequence - 1);
+        if (!write_if_ready(kRestoreSequence, sizeof kRestoreSequence - 1))
+            restore_when_the_terminal_takes_output();
     }
     (void)std::raise(signal_number);
 }
@@ -161,7 +172,7 @@ void install_stop_handler();
 void stop_by_signal(int)
 {
     const int saved_errno = errno;
-    if (colours_shown != 0) write_if_ready(kRestoreSequence, sizeof kRestoreSequence - 1);
+    if (colours_shown != 0) (void)write_if_ready(kRestoreSequence, sizeof kRestoreSequence - 1);
     struct sigaction default_action = {};
     default_action.sa_handler = SIG_DFL;
     (void)sigaction(SIGTSTP, &default_action, nullptr);
@@ -172,7 +183,7 @@ void stop_by_signal(int)
     kill(getpid(), SIGTSTP);  // the process stops here until it is continued
     install_stop_handler();
     if (colours_shown != 0 && tcgetpgrp(kStdout) == getpgrp())
-        write_if_ready(kResumeSequence, sizeof kResumeSequence - 1);
+        (void)write_if_ready(kResumeSequence, sizeof kResumeSequence - 1);
     errno = saved_errno;
 }
 

@@ -2,6 +2,8 @@
 #ifndef PAIBAN_SRC_SEARCH_H
 #define PAIBAN_SRC_SEARCH_H
 
+#include <bit>
+
 #include "preferences.h"
 
 // Seven day numbers. ORDER ROSTER: slot e is employee e's day.
@@ -16,6 +18,18 @@ namespace search_detail {
 
 // Bit of a day in a set of days; days are 1 to 7 once preference entry has stored them.
 inline unsigned day_bit(int day) { return 1u << day; }
+
+constexpr unsigned kWholeWeek = 0xfeu;  // the bits of days 1 to 7
+
+// What one search keeps while it runs.
+template <typename OnRun>
+struct SearchState {
+    const PreferenceTable& table;
+    OnRun& on_run;
+    Schedule schedule;
+    long found_count;
+    int last_day_positions[kLastDay + 1];  // how many of the last employee's picks name a day
+};
 
 // When every employee after e has just one day left that is not taken, every combination
 // below is the same schedule: fills in its days and returns how many combinations give it
@@ -42,17 +56,26 @@ inline long forced_schedule_below(const PreferenceTable& table, int e, Schedule&
     return combinations;
 }
 
-// The loop over employee e's pick positions, with the loops of the employees after e inside
-// it: the compiler turns the levels into seven nested loops. Positions that name the same day
-// one after another give the same combinations below them one after another, and when those
-// are all one schedule they are passed on as one run instead of one by one. A day already
-// taken further out is skipped with everything inside it, since none of those combinations
-// can pass. The runs come in exactly the order of the combinations. Returns false when
-// on_run asked to stop.
-template <int e, typename OnRun>
-bool visit_positions(const PreferenceTable& table, OnRun& on_run, Schedule& schedule,
-                     unsigned taken_days, long& found_count)
+template <typename OnRun>
+bool pass_on(SearchState<OnRun>& state, long run)
 {
+    state.found_count += run;
+    return state.on_run(static_cast<const Schedule&>(state.schedule), static_cast<int>(run));
+}
+
+// The loop over employee e's pick positions, with the loops of the employees after e inside
+// it: the compiler turns the levels into nested loops. Positions that name the same day one
+// after another give the same combinations below them one after another, and when those are
+// all one schedule they are passed on as one run instead of one by one. A day already taken
+// further out is skipped with everything inside it, since none of those combinations can
+// pass. Once six employees have six different days, the last can only take the day left, as
+// often as their picks name it. The runs come in exactly the order of the combinations.
+// Returns false when on_run asked to stop.
+template <int e, typename OnRun>
+bool visit_positions(SearchState<OnRun>& state, unsigned taken_days)
+{
+    static_assert(e < kEmployeeCount - 1, "the last employee is not looped over");
+    const PreferenceTable& table = state.table;
     const int count = table.pick_counts[e];
     for (int position = 0; position < count; ++position) {
         const int day = table.picked_days[position][e];
@@ -62,22 +85,22 @@ bool visit_positions(const PreferenceTable& table, OnRun& on_run, Schedule& sche
             ++same;
             ++position;
         }
-        schedule.days[e] = day;
-        long run = same;
-        if constexpr (e < kEmployeeCount - 1) {
-            const unsigned taken = taken_days | day_bit(day);
-            const long below = same > 1 ? forced_schedule_below(table, e, schedule, taken) : -1;
-            if (below < 0) {
-                for (int repeat = 0; repeat < same; ++repeat)
-                    if (!visit_positions<e + 1>(table, on_run, schedule, taken, found_count))
-                        return false;
-                continue;
-            }
-            run *= below;
-            if (run == 0) continue;
+        state.schedule.days[e] = day;
+        const unsigned taken = taken_days | day_bit(day);
+        if constexpr (e == kEmployeeCount - 2) {
+            const int day_left = std::countr_zero(kWholeWeek & ~taken);
+            const long run = static_cast<long>(same) * state.last_day_positions[day_left];
+            state.schedule.days[e + 1] = day_left;
+            if (run > 0 && !pass_on(state, run)) return false;
+        } else if (same == 1) {
+            if (!visit_positions<e + 1>(state, taken)) return false;
+        } else {
+            const long below = forced_schedule_below(table, e, state.schedule, taken);
+            if (below > 0 && !pass_on(state, same * below)) return false;
+            if (below >= 0) continue;
+            for (int repeat = 0; repeat < same; ++repeat)
+                if (!visit_positions<e + 1>(state, taken)) return false;
         }
-        found_count += run;
-        if (!on_run(static_cast<const Schedule&>(schedule), static_cast<int>(run))) return false;
     }
     return true;
 }
@@ -93,10 +116,12 @@ bool visit_positions(const PreferenceTable& table, OnRun& on_run, Schedule& sche
 template <typename OnRun>
 int find_schedule_runs(const PreferenceTable& table, OnRun on_run)
 {
-    Schedule schedule{};
-    long found_count = 0;
-    search_detail::visit_positions<0>(table, on_run, schedule, 0, found_count);
-    return static_cast<int>(found_count);
+    search_detail::SearchState<OnRun> state{table, on_run, {}, 0, {}};
+    constexpr int last = kEmployeeCount - 1;
+    for (int position = 0; position < table.pick_counts[last]; ++position)
+        ++state.last_day_positions[table.picked_days[position][last]];
+    search_detail::visit_positions<0>(state, 0);
+    return static_cast<int>(state.found_count);
 }
 
 // The same search, calling on_schedule(const Schedule&) once for every schedule passed on.

@@ -248,26 +248,35 @@ class SignalWithOutputStopped(unittest.TestCase):
         self.addCleanup(os.unlink, path)
         return path
 
-    def check_one_signal_ends_it(self, stop_output):
+    def check_one_signal_ends_it(self, stop_output, resume_output):
         terminal = Terminal(environment(), stdin_path=self.worst_case_input())
         terminal.wait_for("得到以下组合")
         stop_output(terminal)
         time.sleep(0.5)  # the report fills whatever the terminal still takes
         start = time.monotonic()
         os.kill(terminal.program_pid, signal.SIGTERM)
-        status = terminal.wait(timeout=5)
-        self.assertEqual(status, -signal.SIGTERM)
+        deadline = start + 5
+        while os.waitpid(terminal.pid, os.WNOHANG)[0] == 0:
+            self.assertLess(time.monotonic(), deadline, "the program did not end")
+            time.sleep(0.01)
         self.assertLess(time.monotonic() - start, 1.0)
+        # Once the terminal takes output again, its colours come back before anything else.
+        resume_output(terminal)
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and terminal.receive(0.5):
+            pass
+        self.assertTrue(terminal.output.endswith(COLOURS_OFF + b"\x1b[K"), terminal.output[-40:])
+        os.close(terminal.master)
 
     def test_when_nobody_reads_the_terminal(self):
-        self.check_one_signal_ends_it(lambda terminal: None)
+        self.check_one_signal_ends_it(lambda terminal: None, lambda terminal: None)
 
     def test_after_ctrl_s(self):
         def ctrl_s(terminal):
             terminal.type("\x13")
             while terminal.receive(0.2) and select.select([terminal.master], [], [], 0)[0]:
                 pass
-        self.check_one_signal_ends_it(ctrl_s)
+        self.check_one_signal_ends_it(ctrl_s, lambda terminal: terminal.type("\x11"))
 
 
 if __name__ == "__main__":
