@@ -163,25 +163,26 @@ void end_by_signal(int signal_number)
     (void)std::raise(signal_number);
 }
 
-void install_stop_handler();
+void install_stop_handler(int signal_number);
 
-// Ctrl-Z: gives the terminal its colours back, stops as the default action would, and on
-// being continued in the foreground puts the colours on again before anything else is
-// written. All of it happens here, with calls that are safe in a handler, so that it works
-// wherever the program was, in a read, a write or the search.
-void stop_by_signal(int)
+// Ctrl-Z (or a read or write from the background): gives the terminal its colours back,
+// stops as the default action would, and on being continued in the foreground puts the
+// colours on again before anything else is written. All of it happens here, with calls that
+// are safe in a handler, so that it works wherever the program was: in a read, a write or
+// the search.
+void stop_by_signal(int signal_number)
 {
     const int saved_errno = errno;
     if (colours_shown != 0) (void)write_if_ready(kRestoreSequence, sizeof kRestoreSequence - 1);
     struct sigaction default_action = {};
     default_action.sa_handler = SIG_DFL;
-    (void)sigaction(SIGTSTP, &default_action, nullptr);
+    (void)sigaction(signal_number, &default_action, nullptr);
     sigset_t stop;
     sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
+    sigaddset(&stop, signal_number);
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    kill(getpid(), SIGTSTP);  // the process stops here until it is continued
-    install_stop_handler();
+    kill(getpid(), signal_number);  // the process stops here until it is continued
+    install_stop_handler(signal_number);
     if (colours_shown != 0 && tcgetpgrp(kStdout) == getpgrp())
         (void)write_if_ready(kResumeSequence, sizeof kResumeSequence - 1);
     errno = saved_errno;
@@ -199,13 +200,16 @@ void install_handler(int signal_number, void (*handler)(int), int flags)
     sigaction(signal_number, &action, nullptr);
 }
 
-void install_stop_handler() { install_handler(SIGTSTP, stop_by_signal, SA_RESTART); }
+void install_stop_handler(int signal_number)
+{
+    install_handler(signal_number, stop_by_signal, SA_RESTART);
+}
 
 void install_signal_handlers()
 {
     for (int signal_number : {SIGINT, SIGHUP, SIGTERM, SIGQUIT})
         install_handler(signal_number, end_by_signal, static_cast<int>(SA_RESETHAND | SA_NODEFER));
-    install_stop_handler();
+    for (int signal_number : {SIGTSTP, SIGTTIN, SIGTTOU}) install_stop_handler(signal_number);
 }
 
 }  // namespace
