@@ -37,9 +37,11 @@ def environment(**extra):
 
 class Terminal:
     """The program on a pseudo-terminal. With job_control, a small shell stands between: the
-    program runs in a process group of its own in the foreground, so that Ctrl-Z stops it."""
+    program runs in a process group of its own in the foreground, so that Ctrl-Z stops it;
+    started in_background, it is a background job that the shell brings to the foreground,
+    as fg does, once it has stopped."""
 
-    def __init__(self, env, rows=60, stdin_path=None, job_control=False):
+    def __init__(self, env, rows=60, stdin_path=None, job_control=False, in_background=False):
         master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, COLUMNS, 0, 0))
         report_read, report_write = os.pipe()
@@ -54,16 +56,22 @@ class Terminal:
                     child = os.fork()
                     if child != 0:
                         os.write(report_write, b"%d" % child)
+                        signal.signal(signal.SIGTTOU, signal.SIG_IGN)
                         while True:
-                            _, status = os.waitpid(child, 0)
-                            if os.WIFEXITED(status):
+                            _, status = os.waitpid(child, os.WUNTRACED)
+                            if os.WIFSTOPPED(status) and in_background:
+                                in_background = False
+                                os.tcsetpgrp(slave, child)
+                                os.kill(-child, signal.SIGCONT)
+                            elif os.WIFEXITED(status):
                                 os._exit(os.WEXITSTATUS(status))
-                            if os.WIFSIGNALED(status):
+                            elif os.WIFSIGNALED(status):
                                 os._exit(128 + os.WTERMSIG(status))
                     os.setpgid(0, 0)
-                    signal.signal(signal.SIGTTOU, signal.SIG_IGN)
-                    os.tcsetpgrp(slave, os.getpgrp())
-                    signal.signal(signal.SIGTTOU, signal.SIG_DFL)
+                    if not in_background:
+                        signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+                        os.tcsetpgrp(slave, os.getpgrp())
+                        signal.signal(signal.SIGTTOU, signal.SIG_DFL)
                 else:
                     os.write(report_write, b"%d" % os.getpid())
                 os.close(report_write)
@@ -236,6 +244,16 @@ class JobControl(unittest.TestCase):
         self.assertEqual(screen_of(terminal.output, 60).cursor.attrs.bg, "default")
         os.kill(terminal.program_pid, signal.SIGCONT)
         terminal.wait_for(COLOURS_OFF + b"\x1b[K" + COLOURS_ON + b"\x1b[K")
+        answer_session(terminal, [1, 2, 3, 4, 5, 6, 7])
+        self.assertEqual(terminal.finish(), 0)
+
+    def test_a_read_from_the_background_stops_it_in_the_terminals_own_colours(self):
+        terminal = Terminal(environment(), job_control=True, in_background=True)
+        terminal.wait_for("请赵员工输入你想选择的次数1~7")
+        # The read stops it (SIGTTIN); the shell then brings it to the foreground.
+        terminal.wait_for(COLOURS_OFF + b"\x1b[K" + COLOURS_ON + b"\x1b[K")
+        prompt = terminal.output.index("请赵员工输入你想选择的次数1~7".encode())
+        self.assertGreater(terminal.output.index(COLOURS_OFF), prompt)
         answer_session(terminal, [1, 2, 3, 4, 5, 6, 7])
         self.assertEqual(terminal.finish(), 0)
 
