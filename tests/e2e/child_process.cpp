@@ -139,8 +139,7 @@ Child start_piped(const std::vector<std::string>& command, const std::function<v
     if (pid < 0) fail("fork");
     if (pid == 0) {
         signal(SIGPIPE, SIG_DFL);
-        dup2(to_child[0], 0);
-        dup2(from_child[1], 1);
+        if (dup2(to_child[0], 0) < 0 || dup2(from_child[1], 1) < 0) _exit(126);
         close(to_child[1]);
         close(from_child[0]);
         if (prepare) prepare();
@@ -246,7 +245,7 @@ int wait_for(const Child& child)
 {
     if (child.input != child.output) close(child.input);
     int wait_status = 0;
-    waitpid(child.pid, &wait_status, 0);
+    if (waitpid(child.pid, &wait_status, 0) < 0) fail("waitpid");
     close(child.output);
     return status_of(wait_status);
 }
