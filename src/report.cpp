@@ -73,7 +73,7 @@ void put_block(char* out, const Schedule& schedule)
         out[block.digit_at[e]] = static_cast<char>('0' + schedule.days[e]);
 }
 
-// The copies double up to pieces of this many blocks (1,504 bytes): small enough for memcpy's
+// The copies double up to pieces of this many blocks (about 1.5 KiB): small enough for memcpy's
 // vector loop. Larger copies take its `rep movsb` path, which was no faster here and which an
 // instruction count charges byte by byte.
 constexpr std::size_t kPieceBlocks = 16;
