@@ -17,7 +17,8 @@ namespace {
 constexpr UINT kGbkCodePage = 936;
 constexpr char kCtrlZ = 0x1a;
 
-// What the host found at the start, and whether a console's Ctrl-Z has ended the input.
+// What the host found at the start, whether a console's Ctrl-Z has ended the input, and
+// the last error description made.
 struct HostState {
     HANDLE input;
     HANDLE output;
@@ -27,15 +28,10 @@ struct HostState {
     bool output_console;
     bool error_console;
     bool input_ended;
+    char error_text[256];
 };
 
 constinit HostState host = {};
-
-// Redirected output with its line feeds made CR LF, a buffer's worth per write.
-constexpr std::size_t kStagingCapacity = 256 * 1024;
-char crlf_staging[kStagingCapacity];
-
-char error_text[256];
 
 bool is_console(HANDLE handle)
 {
@@ -61,19 +57,21 @@ int write_file(HANDLE handle, std::string_view bytes)
     return 0;
 }
 
+// Standard error's lines, with their line feeds made CR LF as in every Windows text file.
+// (Standard output's buffer holds CR LF already.)
 int write_redirected(HANDLE handle, std::string_view bytes)
 {
-    std::size_t staged = 0;
+    char staged[1024];
+    std::size_t length = 0;
     for (char c : bytes) {
-        if (staged + 2 > kStagingCapacity) {
-            if (const int error = write_file(handle, {crlf_staging, staged}); error != 0)
-                return error;
-            staged = 0;
+        if (length + 2 > sizeof staged) {
+            if (const int error = write_file(handle, {staged, length}); error != 0) return error;
+            length = 0;
         }
-        if (c == '\n') crlf_staging[staged++] = '\r';
-        crlf_staging[staged++] = c;
+        if (c == '\n') staged[length++] = '\r';
+        staged[length++] = c;
     }
-    return write_file(handle, {crlf_staging, staged});
+    return write_file(handle, {staged, length});
 }
 
 int write_wide(HANDLE console, const wchar_t* wide, DWORD length)
@@ -106,7 +104,6 @@ int write_console(HANDLE console, std::string_view bytes)
     return 0;
 }
 
-// For standard error, whose lines are made with plain line feeds.
 int write_shown(HANDLE handle, bool console, std::string_view bytes)
 {
     return console ? write_console(handle, bytes) : write_redirected(handle, bytes);
@@ -185,12 +182,13 @@ void host_stop_colours() {}
 
 std::string_view host_error_text(int error)
 {
-    DWORD length =
-        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                       static_cast<DWORD>(error), 0, error_text, sizeof error_text, nullptr);
-    while (length > 0 && (error_text[length - 1] == '\n' || error_text[length - 1] == '\r' ||
-                          error_text[length - 1] == ' '))
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, static_cast<DWORD>(error), 0, host.error_text,
+                                  sizeof host.error_text, nullptr);
+    const char* text = host.error_text;
+    while (length > 0 &&
+           (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == ' '))
         --length;
     if (length == 0) return "unknown error";
-    return {error_text, length};
+    return {text, length};
 }
