@@ -43,18 +43,14 @@ constinit HostState host = {};
 volatile sig_atomic_t colours_shown;
 volatile sig_atomic_t ending_signal;
 
-// The colours given back, and put on again; each erases the rest of the row in the colours
-// it sets, so that no row is left half painted.
-constexpr char kRestoreSequence[] = "\033[0m\033[K";
-constexpr char kResumeSequence[] = "\033[30;107m\033[K";
-
-// Waits until the descriptor is ready for the events; false when poll itself failed.
-bool wait_until_ready(int fd, short events)
+// Waits until the descriptor is ready for the events. Returns what poll found there, or 0
+// when poll itself failed.
+short wait_until_ready(int fd, short events)
 {
     pollfd ready = {fd, events, 0};
     while (poll(&ready, 1, -1) < 0)
-        if (errno != EINTR) return false;
-    return true;
+        if (errno != EINTR) return 0;
+    return ready.revents;
 }
 
 int write_all(int fd, std::string_view bytes)
@@ -68,7 +64,7 @@ int write_all(int fd, std::string_view bytes)
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
             // A parent may have left the descriptor non-blocking; its flags are shared with
             // that parent, so wait for room instead of changing them.
-            if (!wait_until_ready(fd, POLLOUT)) return errno;
+            if (wait_until_ready(fd, POLLOUT) == 0) return errno;
         } else if (errno != EINTR) {
             return errno;
         }
@@ -115,20 +111,18 @@ bool reads_nothing_while_idle()
 // Waits for input on such a terminal; false when it hung up instead.
 bool wait_for_typing()
 {
-    pollfd ready = {kStdin, POLLIN, 0};
-    while (poll(&ready, 1, -1) < 0)
-        if (errno != EINTR) return false;
-    return (ready.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
+    const short found = wait_until_ready(kStdin, POLLIN);
+    return found != 0 && (found & (POLLHUP | POLLERR | POLLNVAL)) == 0;
 }
 
 // Writes to the terminal from a signal handler, but only when it takes the bytes at once;
 // returns whether it did. A handler must never block on a terminal whose output is stopped
 // (Ctrl-S) or that nobody reads: a signal meant to end the program would then not end it.
-bool write_if_ready(const char* bytes, std::size_t length)
+bool write_if_ready(std::string_view bytes)
 {
     pollfd ready = {kStdout, POLLOUT, 0};
     if (poll(&ready, 1, 100) != 1 || (ready.revents & POLLOUT) == 0) return false;
-    const ssize_t written = write(kStdout, bytes, length);
+    const ssize_t written = write(kStdout, bytes.data(), bytes.size());
     (void)written;
     return true;
 }
@@ -139,7 +133,7 @@ bool write_if_ready(const char* bytes, std::size_t length)
 void restore_when_the_terminal_takes_output()
 {
     if (fork() != 0) return;
-    const ssize_t written = write(kStdout, kRestoreSequence, sizeof kRestoreSequence - 1);
+    const ssize_t written = write(kStdout, kColoursGivenBack.data(), kColoursGivenBack.size());
     _exit(written < 0 ? 1 : 0);
 }
 
@@ -157,8 +151,7 @@ void end_by_signal(int signal_number)
         on_alarm.sa_handler = end_by_pending_signal;
         (void)sigaction(SIGALRM, &on_alarm, nullptr);
         alarm(1);
-        if (!write_if_ready(kRestoreSequence, sizeof kRestoreSequence - 1))
-            restore_when_the_terminal_takes_output();
+        if (!write_if_ready(kColoursGivenBack)) restore_when_the_terminal_takes_output();
     }
     (void)std::raise(signal_number);
 }
@@ -173,7 +166,7 @@ void install_stop_handler(int signal_number);
 void stop_by_signal(int signal_number)
 {
     const int saved_errno = errno;
-    if (colours_shown != 0) (void)write_if_ready(kRestoreSequence, sizeof kRestoreSequence - 1);
+    if (colours_shown != 0) (void)write_if_ready(kColoursGivenBack);
     struct sigaction default_action = {};
     default_action.sa_handler = SIG_DFL;
     (void)sigaction(signal_number, &default_action, nullptr);
@@ -184,7 +177,7 @@ void stop_by_signal(int signal_number)
     kill(getpid(), signal_number);  // the process stops here until it is continued
     install_stop_handler(signal_number);
     if (colours_shown != 0 && tcgetpgrp(kStdout) == getpgrp())
-        (void)write_if_ready(kResumeSequence, sizeof kResumeSequence - 1);
+        (void)write_if_ready(kColoursPutBack);
     errno = saved_errno;
 }
 
@@ -247,7 +240,7 @@ InputChunk host_read_input(std::span<char> buffer)
             return {0, 0};
         }
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (!wait_until_ready(kStdin, POLLIN)) return {0, errno};
+            if (wait_until_ready(kStdin, POLLIN) == 0) return {0, errno};
         } else if (errno != EINTR) {
             return {0, errno};
         }
@@ -299,7 +292,7 @@ void host_stop_colours()
     if (colours_shown == 0) return;
     colours_shown = 0;
     host.panel_on = false;
-    (void)write_all(kStdout, {kRestoreSequence, sizeof kRestoreSequence - 1});
+    (void)write_all(kStdout, kColoursGivenBack);
 }
 
 std::string_view host_error_text(int error) { return std::strerror(error); }

@@ -28,11 +28,15 @@ bool terminal_speaks_utf8(const TerminalFacts& facts);
 // colours (the common NO_COLOR convention: set and not empty).
 bool terminal_takes_colours(const TerminalFacts& facts);
 
-// ECMA-48 sequences: black on bright white, the terminal's own colours, and an erase to the
-// end of the row, which fills it with the current background.
+// ECMA-48 sequences: black on bright white, and an erase to the end of the row, which fills
+// it with the current background.
 inline constexpr std::string_view kColoursOn = "\033[30;107m";
-inline constexpr std::string_view kColoursOff = "\033[0m";
 inline constexpr std::string_view kEraseToEndOfRow = "\033[K";
+
+// The terminal's own colours given back, and the program's put on again after a stop; each
+// erases the rest of the row in the colours it sets, so that no row is left half painted.
+inline constexpr std::string_view kColoursGivenBack = "\033[0m\033[K";
+inline constexpr std::string_view kColoursPutBack = "\033[30;107m\033[K";
 
 // Where the cursor stands while the panel is drawn.
 struct Panel {
