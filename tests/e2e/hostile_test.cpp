@@ -10,12 +10,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <fstream>
 #include <ostream>
 #include <sstream>
 #include <string>
 
 #include "child_process.h"
+#include "fixtures.h"
 #include "literal_text.h"
 
 namespace {
@@ -23,19 +23,8 @@ namespace {
 // Every employee names one day of their own: one plan.
 const std::string kRestOfOneSchedule = "1 2\n1 3\n1 4\n1 5\n1 6\n1 7\n";
 
-std::string worst_case_input()
-{
-    std::string input;
-    for (int day = 1; day <= 7; ++day) {
-        input += '7';
-        for (int i = 0; i < 7; ++i) {
-            input += ' ';
-            input += static_cast<char>('0' + day);
-        }
-        input += '\n';
-    }
-    return input;
-}
+// Every employee names their own day seven times: 823,543 plans, 77 MB.
+std::string worst_case_input() { return case_file("own_day_seven_times.in"); }
 
 // The output of the one-plan session that 赵 begins with `zhao`, with the count message
 // written `messages` times while 赵 typed their count.
@@ -150,14 +139,6 @@ TEST(TrailingInput, IsLeftInTheFileForWhoeverReadsItNext)
                                   {"-c", "\"$0\" > /dev/null; cat", PAIBAN_PROGRAM});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, "what follows\n");
-}
-
-std::string case_file(const std::string& name)
-{
-    std::ifstream file(std::string(PAIBAN_CASES_DIR) + "/" + name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
 }
 
 void make_non_blocking(int fd)

@@ -7,13 +7,12 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "child_process.h"
+#include "fixtures.h"
 #include "literal_text.h"
 
 namespace {
@@ -27,14 +26,6 @@ std::vector<std::string> environment(const std::string& locale, const std::strin
     std::vector<std::string> env = {"TERM=xterm", "PATH=/usr/bin:/bin", "LANG=" + locale};
     if (!extra.empty()) env.push_back(extra);
     return env;
-}
-
-std::string case_file(const std::string& name)
-{
-    std::ifstream file(std::string(PAIBAN_CASES_DIR) + "/" + name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
 }
 
 // Reads until the terminal has shown text (in its own bytes); fails and stops the program

@@ -6,23 +6,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "console.h"
+#include "fixtures.h"
 #include "literal_text.h"
 #include "memory_console.h"
 
 namespace {
-
-std::string case_file(const std::string& name)
-{
-    std::ifstream file(std::string(PAIBAN_CASES_DIR) + "/" + name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
 
 TEST(ShowBanner, WritesNineLinesOpenedAndClosedByTheTitle)
 {
@@ -55,21 +46,9 @@ TEST(RunSession, EndOfInputStopsAfterTheLastPromptWithStatusOne)
     EXPECT_EQ(captured_errors(), case_file("end_of_input_in_day_list.err"));
 }
 
-// Every employee names their own day seven times: 823,543 plans, 77 MB.
-std::string worst_case_input()
-{
-    std::string input;
-    for (char day = '1'; day <= '7'; ++day) {
-        input += "7";
-        for (int i = 0; i < 7; ++i) input += std::string(" ") + day;
-        input += "\n";
-    }
-    return input;
-}
-
 TEST(RunSession, AFailedWriteInTheReportStopsItAndEndsWithStatusOne)
 {
-    use_memory_console(worst_case_input());
+    use_memory_console(case_file("own_day_seven_times.in"));
     fail_memory_writes(2, ENOSPC);  // the banner and first prompt get through, the report not
     PreferenceTable table{};
     EXPECT_EQ(run_session(table), 1);
@@ -80,7 +59,7 @@ TEST(RunSession, AFailedWriteInTheReportStopsItAndEndsWithStatusOne)
 
 TEST(RunSession, AFailedWriteDuringTheEntriesEndsTheRunAtOnce)
 {
-    use_memory_console(worst_case_input());
+    use_memory_console(case_file("own_day_seven_times.in"));
     fail_memory_writes(1, EPIPE);
     PreferenceTable table{};
     EXPECT_EQ(run_session(table), 1);
