@@ -24,7 +24,7 @@ constinit ConsoleState console = {
     .source = host_read_input,
     .error_sink = nullptr,
     .input = {},
-    .output = {.bytes = {}, .used = 0, .error = 0, .sink = host_write_output, .crlf = false},
+    .output = {.bytes = {}, .used = 0, .error = 0, .sink = host_write_output},
 };
 
 // Whoever types the next number must see the prompt first. Once the output has failed,
@@ -43,7 +43,6 @@ InputChunk read_session_input(std::span<char> buffer)
 void console_open()
 {
     host_open();
-    console.output.crlf = host_writes_crlf();
 }
 
 void console_use(InputSource source, OutputSink sink, OutputSink error_sink)
@@ -104,5 +103,5 @@ void write_error_line(std::string_view text, std::string_view detail)
     if (console.mode == ConsoleMode::process)
         host_write_error({line, length});
     else if (console.error_sink != nullptr)
-        (void)console.error_sink({line, length});
+        (void)console.error_sink({line, length}, 1);
 }

@@ -25,12 +25,10 @@ InputChunk host_read_input(std::span<char> buffer);
 // them (a file), so that whoever reads it next finds them.
 void host_give_back_input(std::size_t count);
 
-// Returns whether the host's text has CR LF line ends, which the program then writes itself.
-bool host_writes_crlf();
-
-// Writes all of the bytes to standard output as it shows text (converted for a console or
-// a UTF-8 terminal, unchanged for a file or a pipe). Returns 0 or the error code.
-int host_write_output(std::string_view bytes);
+// Writes all of the bytes to standard output, times times over, as it shows text (converted
+// for a console or a UTF-8 terminal, unchanged for a file or a pipe). Returns 0 or the
+// error code.
+int host_write_output(std::string_view bytes, std::size_t times);
 
 // Writes one whole line to standard error as it shows text. A failure is not reported: there
 // is nowhere left to report it.

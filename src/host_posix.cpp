@@ -205,6 +205,20 @@ void install_signal_handlers()
     for (int signal_number : {SIGTSTP, SIGTTIN, SIGTTOU}) install_stop_handler(signal_number);
 }
 
+int write_output_once(std::string_view bytes)
+{
+    if (!host.panel_on) return write_shown(kStdout, bytes, host.stdout_utf8);
+    char painted[16 * 1024];
+    while (!bytes.empty()) {
+        const std::size_t piece = whole_gbk_prefix(bytes, sizeof painted / kMostPaintedPerByte);
+        const std::size_t length = paint_panel(host.panel, bytes.substr(0, piece), painted);
+        const int error = write_shown(kStdout, {painted, length}, host.stdout_utf8);
+        if (error != 0) return error;
+        bytes.remove_prefix(piece);
+    }
+    return 0;
+}
+
 }  // namespace
 
 void host_open()
@@ -254,19 +268,10 @@ void host_give_back_input(std::size_t count)
     (void)lseek(kStdin, -static_cast<off_t>(count), SEEK_CUR);
 }
 
-bool host_writes_crlf() { return false; }
-
-int host_write_output(std::string_view bytes)
+int host_write_output(std::string_view bytes, std::size_t times)
 {
-    if (!host.panel_on) return write_shown(kStdout, bytes, host.stdout_utf8);
-    char painted[16 * 1024];
-    while (!bytes.empty()) {
-        const std::size_t piece = whole_gbk_prefix(bytes, sizeof painted / kMostPaintedPerByte);
-        const std::size_t length = paint_panel(host.panel, bytes.substr(0, piece), painted);
-        const int error = write_shown(kStdout, {painted, length}, host.stdout_utf8);
-        if (error != 0) return error;
-        bytes.remove_prefix(piece);
-    }
+    for (std::size_t i = 0; i < times; ++i)
+        if (const int error = write_output_once(bytes); error != 0) return error;
     return 0;
 }
 

@@ -8,8 +8,10 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "gbk.h"
+#include "output.h"
 #include "roster.h"
 
 namespace {
@@ -17,8 +19,12 @@ namespace {
 constexpr UINT kGbkCodePage = 936;
 constexpr char kCtrlZ = 0x1a;
 
-// What the host found at the start, whether a console's Ctrl-Z has ended the input, and
-// the last error description made.
+// Room for a whole output buffer with a CR before each of its line feeds (a schedule block
+// has 9 in 94 bytes), so that a full buffer goes to the system in one write.
+constexpr std::size_t kStagingCapacity = kOutputCapacity + kOutputCapacity / 8;
+
+// What the host found at the start, whether a console's Ctrl-Z has ended the input, the
+// bytes of the write being made, and the last error description made.
 struct HostState {
     HANDLE input;
     HANDLE output;
@@ -28,6 +34,7 @@ struct HostState {
     bool output_console;
     bool error_console;
     bool input_ended;
+    char staged[kStagingCapacity];
     char error_text[256];
 };
 
@@ -55,23 +62,6 @@ int write_file(HANDLE handle, std::string_view bytes)
         bytes.remove_prefix(written);
     }
     return 0;
-}
-
-// Standard error's lines, with their line feeds made CR LF as in every Windows text file.
-// (Standard output's buffer holds CR LF already.)
-int write_redirected(HANDLE handle, std::string_view bytes)
-{
-    char staged[1024];
-    std::size_t length = 0;
-    for (char c : bytes) {
-        if (length + 2 > sizeof staged) {
-            if (const int error = write_file(handle, {staged, length}); error != 0) return error;
-            length = 0;
-        }
-        if (c == '\n') staged[length++] = '\r';
-        staged[length++] = c;
-    }
-    return write_file(handle, {staged, length});
 }
 
 int write_wide(HANDLE console, const wchar_t* wide, DWORD length)
@@ -104,9 +94,55 @@ int write_console(HANDLE console, std::string_view bytes)
     return 0;
 }
 
-int write_shown(HANDLE handle, bool console, std::string_view bytes)
+// Copies as much of bytes as fits into staged, each line feed as CR LF, ending between two
+// characters; drops what it took from bytes and returns the length staged.
+std::size_t stage_with_crlf(std::string_view& bytes, std::span<char> staged)
 {
-    return console ? write_console(handle, bytes) : write_redirected(handle, bytes);
+    std::size_t length = 0;
+    while (!bytes.empty()) {
+        const void* line_feed = std::memchr(bytes.data(), '\n', bytes.size());
+        const std::size_t line = line_feed != nullptr
+                                     ? static_cast<std::size_t>(
+                                           static_cast<const char*>(line_feed) - bytes.data())
+                                     : bytes.size();
+        // A line is whole characters, since no GBK character holds the byte of a line feed;
+        // only one that does not fit has to be cut with care.
+        const std::size_t room = staged.size() - length;
+        const std::size_t taken = line <= room ? line : whole_gbk_prefix(bytes, room);
+        std::memcpy(staged.data() + length, bytes.data(), taken);
+        length += taken;
+        bytes.remove_prefix(taken);
+        if (taken < line || bytes.empty() || staged.size() - length < 2) break;
+        staged[length++] = '\r';
+        staged[length++] = '\n';
+        bytes.remove_prefix(1);
+    }
+    return length;
+}
+
+int write_staged(HANDLE handle, bool console, std::string_view staged)
+{
+    return console ? write_console(handle, staged) : write_file(handle, staged);
+}
+
+// The program writes LF; a Windows text file, pipe or console has CR LF, made here. Bytes
+// that are staged in one piece are staged once, however many times they go out.
+int write_shown(HANDLE handle, bool console, std::string_view bytes, std::size_t times)
+{
+    std::string_view rest = bytes;
+    const std::string_view first = {host.staged, stage_with_crlf(rest, host.staged)};
+    if (rest.empty()) {
+        for (std::size_t i = 0; i < times; ++i)
+            if (const int error = write_staged(handle, console, first); error != 0) return error;
+        return 0;
+    }
+    for (std::size_t i = 0; i < times; ++i) {
+        for (rest = bytes; !rest.empty();) {
+            const std::string_view staged = {host.staged, stage_with_crlf(rest, host.staged)};
+            if (const int error = write_staged(handle, console, staged); error != 0) return error;
+        }
+    }
+    return 0;
 }
 
 }  // namespace
@@ -153,17 +189,14 @@ void host_give_back_input(std::size_t count)
     SetFilePointerEx(host.input, back, nullptr, FILE_CURRENT);
 }
 
-// The output buffer holds CR LF already: redirected output goes out as it is.
-bool host_writes_crlf() { return true; }
-
-int host_write_output(std::string_view bytes)
+int host_write_output(std::string_view bytes, std::size_t times)
 {
-    return host.output_console ? write_console(host.output, bytes) : write_file(host.output, bytes);
+    return write_shown(host.output, host.output_console, bytes, times);
 }
 
 void host_write_error(std::string_view line)
 {
-    (void)write_shown(host.error, host.error_console, line);
+    (void)write_shown(host.error, host.error_console, line, 1);
 }
 
 // Only a process with a console has one to colour: without one (a service, a program started

@@ -10,8 +10,9 @@
 // that a short run touches only a few pages of it.
 constexpr std::size_t kOutputCapacity = std::size_t{256} * 1024;
 
-// Writes all of the bytes. Returns 0, or the host's error code when it could not.
-using OutputSink = int (*)(std::string_view bytes);
+// Writes all of the bytes, times times over (a host that converts them then converts them
+// once). Returns 0, or the host's error code when it could not.
+using OutputSink = int (*)(std::string_view bytes, std::size_t times);
 
 // The bytes gathered and not yet written, and the first failure of the sink.
 struct OutputBuffer {
@@ -19,7 +20,6 @@ struct OutputBuffer {
     std::size_t used;
     int error;  // 0, or the failed write's error code; then nothing more is written
     OutputSink sink;
-    bool crlf;  // line feeds are put as CR LF, as the host's text files have them
 };
 
 // Room for a number of whole units (schedule blocks, say) at the end of the buffer.
@@ -28,8 +28,8 @@ struct OutputRoom {
     std::size_t units;
 };
 
-// Empties the buffer and clears its error, for a new sink; crlf as the sink's host wants.
-void reset_output(OutputBuffer& output, OutputSink sink, bool crlf = false);
+// Empties the buffer and clears its error, for a new sink.
+void reset_output(OutputBuffer& output, OutputSink sink);
 
 // Hands the gathered bytes to the sink and empties the buffer.
 void flush_output(OutputBuffer& output);
@@ -38,9 +38,8 @@ void flush_output(OutputBuffer& output);
 // run of equal blocks is written again without a byte being copied.
 void write_output_again(OutputBuffer& output, std::size_t times);
 
-// Adds the bytes, each line feed as CR LF where the buffer says so. A text that fits in the
-// buffer is never split between two writes, so every write ends on a character boundary,
-// which the converting sinks rely on.
+// Adds the bytes. A text that fits in the buffer is never split between two writes, so every
+// write ends on a character boundary, which the converting sinks rely on.
 void put_output(OutputBuffer& output, std::string_view bytes);
 
 inline bool output_failed(const OutputBuffer& output) { return output.error != 0; }

@@ -16,13 +16,9 @@ struct BlockTemplate {
     std::size_t digit_at[kEmployeeCount];
 };
 
-// Adds the text, with CR LF for each line feed when crlf is set.
-constexpr void append(BlockTemplate& block, std::string_view text, bool crlf)
+constexpr void append(BlockTemplate& block, std::string_view text)
 {
-    for (char c : text) {
-        if (c == '\n' && crlf) block.bytes[block.length++] = '\r';
-        block.bytes[block.length++] = c;
-    }
+    for (char c : text) block.bytes[block.length++] = c;
 }
 
 // Returns where the day line's "%d" stands. (A loop, not find(): g++ cannot evaluate that on
@@ -35,42 +31,38 @@ constexpr std::size_t day_conversion()
 }
 
 // The day line with its "%d" taken as a one-digit day, which every stored day is.
-constexpr void append_day_line(BlockTemplate& block, int e, bool crlf)
+constexpr void append_day_line(BlockTemplate& block, int e)
 {
     const std::size_t conversion = day_conversion();
-    append(block, kDayLine.substr(0, conversion), crlf);
+    append(block, kDayLine.substr(0, conversion));
     block.digit_at[e] = block.length;
-    append(block, "0", crlf);
-    append(block, kDayLine.substr(conversion + 2), crlf);
+    append(block, "0");
+    append(block, kDayLine.substr(conversion + 2));
 }
 
-constexpr BlockTemplate make_block_template(bool crlf)
+constexpr BlockTemplate make_block_template()
 {
     BlockTemplate block{};
-    append(block, kScheduleHeader, crlf);
-    append(block, "\n", crlf);
+    append(block, kScheduleHeader);
+    append(block, "\n");
     for (int e = 0; e < kEmployeeCount; ++e) {
-        append(block, Roster[e].report_label, crlf);
-        append_day_line(block, e, crlf);
+        append(block, Roster[e].report_label);
+        append_day_line(block, e);
     }
-    append(block, kBlockTrailer, crlf);
+    append(block, kBlockTrailer);
     return block;
 }
 
-// The block as written where line feeds stay as they are, and where they become CR LF.
-constexpr BlockTemplate kBlock = make_block_template(false);
-constexpr BlockTemplate kBlockCrlf = make_block_template(true);
+constexpr BlockTemplate kBlock = make_block_template();
 static_assert(kBlock.length == 94, "header 14, seven day lines of 11, trailer 3");
-static_assert(kBlockCrlf.length == 94 + 9, "nine line feeds");
-static_assert(kBlockCrlf.length <= kOutputCapacity, "a block fits in the output buffer");
+static_assert(kBlock.length <= kOutputCapacity, "a block fits in the output buffer");
 
 // Writes the block of the schedule at out, which has room for it.
-template <const BlockTemplate& block>
 void put_block(char* out, const Schedule& schedule)
 {
-    std::memcpy(out, block.bytes, block.length);
+    std::memcpy(out, kBlock.bytes, kBlock.length);
     for (int e = 0; e < kEmployeeCount; ++e)
-        out[block.digit_at[e]] = static_cast<char>('0' + schedule.days[e]);
+        out[kBlock.digit_at[e]] = static_cast<char>('0' + schedule.days[e]);
 }
 
 // The copies double up to pieces of this many blocks (about 1.5 KiB): small enough for memcpy's
@@ -79,30 +71,28 @@ void put_block(char* out, const Schedule& schedule)
 constexpr std::size_t kPieceBlocks = 16;
 
 // Fills out with blocks copies of the block at its start; out has room for them.
-template <const BlockTemplate& block>
 void repeat_first_block(char* out, std::size_t blocks)
 {
     std::size_t done = 1;
     while (done < blocks) {
         std::size_t piece = done < kPieceBlocks ? done : kPieceBlocks;
         if (piece > blocks - done) piece = blocks - done;
-        std::memcpy(out + done * block.length, out, piece * block.length);
+        std::memcpy(out + done * kBlock.length, out, piece * kBlock.length);
         done += piece;
     }
 }
 
 // Writes count copies of the schedule's block. Once the buffer holds nothing but copies of
 // it, every further buffer's worth is the same bytes, handed to the system again uncopied.
-template <const BlockTemplate& block>
 void put_blocks(OutputBuffer& output, const Schedule& schedule, std::size_t count)
 {
     while (count > 0 && !output_failed(output)) {
-        const OutputRoom room = reserve_output(output, block.length, count);
+        const OutputRoom room = reserve_output(output, kBlock.length, count);
         if (room.units == 0) return;
-        put_block<block>(room.at, schedule);
-        repeat_first_block<block>(room.at, room.units);
+        put_block(room.at, schedule);
+        repeat_first_block(room.at, room.units);
         count -= room.units;
-        if (count >= room.units && output_holds_only(output, room, block.length)) {
+        if (count >= room.units && output_holds_only(output, room, kBlock.length)) {
             const std::size_t again = count / room.units;
             write_output_again(output, again);
             count -= again * room.units;
@@ -110,38 +100,28 @@ void put_blocks(OutputBuffer& output, const Schedule& schedule, std::size_t coun
     }
 }
 
-// The search with the report's callback compiled in, for one of the two blocks.
-template <const BlockTemplate& block>
-int report_with(const PreferenceTable& table, OutputBuffer& output)
-{
-    return find_schedule_runs(table, [&output](const Schedule& schedule, int repeats) {
-        if (repeats == 1) {
-            const OutputRoom room = reserve_output(output, block.length, 1);
-            if (room.units == 1) put_block<block>(room.at, schedule);
-        } else {
-            put_blocks<block>(output, schedule, static_cast<std::size_t>(repeats));
-        }
-        return !output_failed(output);  // nobody reads the rest
-    });
-}
-
 }  // namespace
 
 void report_schedules(const PreferenceTable& table)
 {
     OutputBuffer& output = console_output();
-    const int found_count =
-        output.crlf ? report_with<kBlockCrlf>(table, output) : report_with<kBlock>(table, output);
+    // The callback is compiled into the search's innermost loop.
+    const int found_count = find_schedule_runs(table, [&output](const Schedule& schedule,
+                                                                int repeats) {
+        if (repeats == 1) {
+            const OutputRoom room = reserve_output(output, kBlock.length, 1);
+            if (room.units == 1) put_block(room.at, schedule);
+        } else {
+            put_blocks(output, schedule, static_cast<std::size_t>(repeats));
+        }
+        return !output_failed(output);  // nobody reads the rest
+    });
     if (found_count == 0) print_no_schedule();
 }
 
 void print_schedule(const Schedule& schedule)
 {
-    OutputBuffer& output = console_output();
-    if (output.crlf)
-        put_blocks<kBlockCrlf>(output, schedule, 1);
-    else
-        put_blocks<kBlock>(output, schedule, 1);
+    put_blocks(console_output(), schedule, 1);
 }
 
 void print_no_schedule() { write_line(kNoSchedule); }

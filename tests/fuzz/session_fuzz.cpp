@@ -32,7 +32,7 @@ InputChunk read_input(std::span<char> buffer)
     return {count, 0};
 }
 
-int discard_output(std::string_view) { return 0; }
+int discard_output(std::string_view, std::size_t) { return 0; }
 
 // The plain writer: walks every combination of pick positions, 赵's outermost, and makes
 // the expected report a block at a time, on demand.
@@ -82,7 +82,7 @@ bool make_more()
 }
 
 // Compares what the report writes with the plain writer's bytes as they come.
-int compare_report(std::string_view bytes)
+void compare_once(std::string_view bytes)
 {
     while (!bytes.empty()) {
         if (plain.pending.empty() && !make_more()) std::abort();  // the report wrote too much
@@ -93,6 +93,11 @@ int compare_report(std::string_view bytes)
         bytes.remove_prefix(length);
         plain.pending.erase(0, length);
     }
+}
+
+int compare_report(std::string_view bytes, std::size_t times)
+{
+    for (std::size_t i = 0; i < times; ++i) compare_once(bytes);
     return 0;
 }
 

@@ -27,16 +27,16 @@ InputChunk read_memory(std::span<char> buffer)
     return {count, 0};
 }
 
-int write_memory(std::string_view bytes)
+int write_memory(std::string_view bytes, std::size_t times)
 {
     calls += 'w';
     ++writes;
     if (failing_write != 0 && writes >= failing_write) return failure;
-    output.append(bytes);
+    for (std::size_t i = 0; i < times; ++i) output.append(bytes);
     return 0;
 }
 
-int write_errors(std::string_view bytes)
+int write_errors(std::string_view bytes, std::size_t)
 {
     errors.append(bytes);
     return 0;

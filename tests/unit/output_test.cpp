@@ -11,10 +11,10 @@ namespace {
 std::vector<std::string> writes;
 int failure;  // what the sink returns; 0 writes the bytes
 
-int record_write(std::string_view bytes)
+int record_write(std::string_view bytes, std::size_t times)
 {
     if (failure != 0) return failure;
-    writes.emplace_back(bytes);
+    writes.insert(writes.end(), times, std::string(bytes));
     return 0;
 }
 
