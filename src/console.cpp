@@ -7,25 +7,14 @@
 
 namespace {
 
-// Whose streams the session uses: the process's own, or a source and sink in memory.
-enum class ConsoleMode { process, memory };
-
 // Everything the console keeps between calls.
 struct ConsoleState {
-    ConsoleMode mode;
-    InputSource source;     // the standard input, or the memory source
-    OutputSink error_sink;  // standard error in memory, or null
+    const Host* host;
     TokenReader input;
     OutputBuffer output;
 };
 
-constinit ConsoleState console = {
-    .mode = ConsoleMode::process,
-    .source = host_read_input,
-    .error_sink = nullptr,
-    .input = {},
-    .output = {.bytes = {}, .used = 0, .error = 0, .sink = host_write_output},
-};
+constinit ConsoleState console = {};
 
 // Whoever types the next number must see the prompt first. Once the output has failed,
 // nothing is read: the run ends as soon as it can.
@@ -33,31 +22,21 @@ InputChunk read_session_input(std::span<char> buffer)
 {
     flush_output(console.output);
     if (output_failed(console.output)) return {0, 0};
-    const InputChunk chunk = console.source(buffer);
-    if (console.mode == ConsoleMode::process) host_note_input();
+    const InputChunk chunk = console.host->read_input(buffer);
+    console.host->note_input();
     return chunk;
 }
 
 }  // namespace
 
-void console_open()
+void console_open(const Host& host)
 {
-    host_open();
-}
-
-void console_use(InputSource source, OutputSink sink, OutputSink error_sink)
-{
-    console.mode = ConsoleMode::memory;
-    console.source = source;
-    console.error_sink = error_sink;
+    console.host = &host;
     reset_token_reader(console.input);
-    reset_output(console.output, sink);
+    reset_output(console.output, host.write_output);
 }
 
-void request_console_colours()
-{
-    if (console.mode == ConsoleMode::process) host_start_colours();
-}
+void request_console_colours() { console.host->start_colours(); }
 
 Token read_token() { return read_token(console.input, read_session_input); }
 
@@ -74,19 +53,19 @@ OutputBuffer& console_output() { return console.output; }
 ConsoleEnding console_close()
 {
     flush_output(console.output);
-    if (console.mode == ConsoleMode::process) {
-        // Input read ahead but never used goes back where it came from, so that whoever
-        // reads the same file after the program finds it.
-        if (unparsed_bytes(console.input) > 0) host_give_back_input(unparsed_bytes(console.input));
-        if (!output_failed(console.output)) host_stop_colours();
-    }
+    // Input read ahead but never used goes back where it came from, so that whoever reads
+    // the same file after the program finds it.
+    if (unparsed_bytes(console.input) > 0)
+        console.host->give_back_input(unparsed_bytes(console.input));
+    if (!output_failed(console.output)) console.host->stop_colours();
     console.input.next = console.input.end;
     return {console.output.error, console.input.error};
 }
 
 std::string_view console_error_text(int error)
 {
-    return error == kWriteMadeNoProgressError ? kWriteMadeNoProgress : host_error_text(error);
+    return error == kWriteMadeNoProgressError ? kWriteMadeNoProgress
+                                              : console.host->error_text(error);
 }
 
 void write_error_line(std::string_view text, std::string_view detail)
@@ -100,8 +79,5 @@ void write_error_line(std::string_view text, std::string_view detail)
         length += size;
     }
     line[length++] = '\n';
-    if (console.mode == ConsoleMode::process)
-        host_write_error({line, length});
-    else if (console.error_sink != nullptr)
-        (void)console.error_sink({line, length}, 1);
+    console.host->write_error({line, length});
 }

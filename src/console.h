@@ -6,16 +6,13 @@
 
 #include <string_view>
 
+#include "host.h"
 #include "output.h"
 #include "tokens.h"
 
-// Takes the process's standard streams; before anything is read or written.
-void console_open();
-
-// Takes the given source and sinks instead of the standard streams and forgets all buffered
-// bytes and errors: a session in memory, for tests and fuzzing. Error lines go to error_sink,
-// or nowhere when it is null. No terminal is involved.
-void console_use(InputSource source, OutputSink sink, OutputSink error_sink = nullptr);
+// Takes the host's streams (the system's, or bytes in memory) and forgets all buffered bytes
+// and errors; before anything is read or written.
+void console_open(const Host& host);
 
 // Asks the console for black text on bright white, where the console can show them.
 void request_console_colours();

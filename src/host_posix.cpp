@@ -219,9 +219,7 @@ int write_output_once(std::string_view bytes)
     return 0;
 }
 
-}  // namespace
-
-void host_open()
+void look_at_the_streams()
 {
     host.stdin_terminal = isatty(kStdin) != 0;
     const bool stdout_terminal = isatty(kStdout) != 0;
@@ -244,7 +242,7 @@ void host_open()
     host.stderr_utf8 = stderr_utf8;
 }
 
-InputChunk host_read_input(std::span<char> buffer)
+InputChunk read_input(std::span<char> buffer)
 {
     for (;;) {
         const ssize_t count = read(kStdin, buffer.data(), buffer.size());
@@ -261,23 +259,23 @@ InputChunk host_read_input(std::span<char> buffer)
     }
 }
 
-void host_give_back_input(std::size_t count)
+void give_back_input(std::size_t count)
 {
     // Only a file can take them back; for a pipe or a terminal the seek fails and changes
     // nothing.
     (void)lseek(kStdin, -static_cast<off_t>(count), SEEK_CUR);
 }
 
-int host_write_output(std::string_view bytes, std::size_t times)
+int write_output(std::string_view bytes, std::size_t times)
 {
     for (std::size_t i = 0; i < times; ++i)
         if (const int error = write_output_once(bytes); error != 0) return error;
     return 0;
 }
 
-void host_write_error(std::string_view line) { (void)write_shown(kStderr, line, host.stderr_utf8); }
+void write_error(std::string_view line) { (void)write_shown(kStderr, line, host.stderr_utf8); }
 
-void host_start_colours()
+void start_colours()
 {
     if (!terminal_takes_colours(host.stdout_facts)) return;
     install_signal_handlers();
@@ -287,12 +285,12 @@ void host_start_colours()
     (void)write_all(kStdout, kColoursOn);
 }
 
-void host_note_input()
+void note_input()
 {
     if (host.panel_on && host.stdin_terminal) panel_after_input(host.panel);
 }
 
-void host_stop_colours()
+void stop_colours()
 {
     if (colours_shown == 0) return;
     colours_shown = 0;
@@ -300,4 +298,23 @@ void host_stop_colours()
     (void)write_all(kStdout, kColoursGivenBack);
 }
 
-std::string_view host_error_text(int error) { return std::strerror(error); }
+std::string_view error_text(int error) { return std::strerror(error); }
+
+constexpr Host kPosixHost = {
+    .read_input = read_input,
+    .give_back_input = give_back_input,
+    .write_output = write_output,
+    .write_error = write_error,
+    .start_colours = start_colours,
+    .note_input = note_input,
+    .stop_colours = stop_colours,
+    .error_text = error_text,
+};
+
+}  // namespace
+
+const Host& open_host()
+{
+    look_at_the_streams();
+    return kPosixHost;
+}

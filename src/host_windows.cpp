@@ -145,9 +145,7 @@ int write_shown(HANDLE handle, bool console, std::string_view bytes, std::size_t
     return 0;
 }
 
-}  // namespace
-
-void host_open()
+void look_at_the_streams()
 {
     host.input = GetStdHandle(STD_INPUT_HANDLE);
     host.output = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -158,7 +156,7 @@ void host_open()
     host.error_console = is_console(host.error);
 }
 
-InputChunk host_read_input(std::span<char> buffer)
+InputChunk read_input(std::span<char> buffer)
 {
     if (host.input_ended) return {0, 0};
     const DWORD wanted = buffer.size() < (1u << 30) ? static_cast<DWORD>(buffer.size()) : 1u << 30;
@@ -181,7 +179,7 @@ InputChunk host_read_input(std::span<char> buffer)
     return {count, 0};
 }
 
-void host_give_back_input(std::size_t count)
+void give_back_input(std::size_t count)
 {
     if (!host.input_file) return;
     LARGE_INTEGER back;
@@ -189,31 +187,31 @@ void host_give_back_input(std::size_t count)
     SetFilePointerEx(host.input, back, nullptr, FILE_CURRENT);
 }
 
-int host_write_output(std::string_view bytes, std::size_t times)
+int write_output(std::string_view bytes, std::size_t times)
 {
     return write_shown(host.output, host.output_console, bytes, times);
 }
 
-void host_write_error(std::string_view line)
+void write_error(std::string_view line)
 {
     (void)write_shown(host.error, host.error_console, line, 1);
 }
 
 // Only a process with a console has one to colour: without one (a service, a program started
 // from a window) the command interpreter would open a console window of its own.
-void host_start_colours()
+void start_colours()
 {
     if (GetConsoleWindow() != nullptr) std::system(kColourCommand);
 }
 
 // The console's own Enter needs nothing here.
-void host_note_input() {}
+void note_input() {}
 
 // `color F0` colours the whole console for good: like the command itself, the program leaves
 // the console black on bright white when it ends.
-void host_stop_colours() {}
+void stop_colours() {}
 
-std::string_view host_error_text(int error)
+std::string_view error_text(int error)
 {
     DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                   nullptr, static_cast<DWORD>(error), 0, host.error_text,
@@ -224,4 +222,23 @@ std::string_view host_error_text(int error)
         --length;
     if (length == 0) return "unknown error";
     return {text, length};
+}
+
+constexpr Host kWindowsHost = {
+    .read_input = read_input,
+    .give_back_input = give_back_input,
+    .write_output = write_output,
+    .write_error = write_error,
+    .start_colours = start_colours,
+    .note_input = note_input,
+    .stop_colours = stop_colours,
+    .error_text = error_text,
+};
+
+}  // namespace
+
+const Host& open_host()
+{
+    look_at_the_streams();
+    return kWindowsHost;
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "console.h"
+#include "host.h"
 #include "main_flow.h"
 #include "report.h"
 #include "roster.h"
@@ -33,6 +34,23 @@ InputChunk read_input(std::span<char> buffer)
 }
 
 int discard_output(std::string_view, std::size_t) { return 0; }
+
+void write_nowhere(std::string_view) {}
+void do_nothing() {}
+void give_back_nothing(std::size_t) {}
+std::string_view no_error_text(int) { return "error"; }
+
+// The session's host: input from the fuzzer's bytes, output thrown away.
+constexpr Host kSessionHost = {
+    .read_input = read_input,
+    .give_back_input = give_back_nothing,
+    .write_output = discard_output,
+    .write_error = write_nowhere,
+    .start_colours = do_nothing,
+    .note_input = do_nothing,
+    .stop_colours = do_nothing,
+    .error_text = no_error_text,
+};
 
 // The plain writer: walks every combination of pick positions, 赵's outermost, and makes
 // the expected report a block at a time, on demand.
@@ -101,10 +119,22 @@ int compare_report(std::string_view bytes, std::size_t times)
     return 0;
 }
 
+// The report's host: every byte written is compared with the plain writer's.
+constexpr Host kComparingHost = {
+    .read_input = read_input,
+    .give_back_input = give_back_nothing,
+    .write_output = compare_report,
+    .write_error = write_nowhere,
+    .start_colours = do_nothing,
+    .note_input = do_nothing,
+    .stop_colours = do_nothing,
+    .error_text = no_error_text,
+};
+
 void check_report(const PreferenceTable& table)
 {
     plain = PlainReport{&table, {}, false, false, {}};
-    console_use(nullptr, compare_report);
+    console_open(kComparingHost);
     report_schedules(table);
     flush_output(console_output());
     if (!plain.pending.empty() || make_more()) std::abort();  // the report wrote too little
@@ -116,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     input_bytes = data;
     input_left = size;
-    console_use(read_input, discard_output);
+    console_open(kSessionHost);
     static PreferenceTable table;
     std::memset(&table, 0xff, sizeof table);  // stale cells must never be read as days
     const int status = run_session(table);

@@ -1,17 +1,18 @@
-// The console seam: the two writes, when output is flushed, and what a failed write ends.
+// The console seam: the two writes, when output is flushed, what a failed write ends, and
+// what closing gives back.
 #include "console.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "memory_console.h"
+#include "memory_host.h"
 
 namespace {
 
 TEST(Writes, LineWriteAddsOneLineFeedAndPlainWriteNothing)
 {
-    use_memory_console("");
+    use_memory_host("");
     write_line("a");
     write_text("b\n: ");
     write_line("");
@@ -20,7 +21,7 @@ TEST(Writes, LineWriteAddsOneLineFeedAndPlainWriteNothing)
 
 TEST(Flushing, PendingOutputIsWrittenBeforeEachReadOfTheSource)
 {
-    use_memory_console("1 2\n3", 4);
+    use_memory_host("1 2\n3", 4);
     write_text("prompt");
     EXPECT_EQ(console_calls(), "");
     read_token();  // first read: the prompt goes out first
@@ -33,7 +34,7 @@ TEST(Flushing, PendingOutputIsWrittenBeforeEachReadOfTheSource)
 
 TEST(Flushing, OnceOutputHasFailedNothingMoreIsRead)
 {
-    use_memory_console("1 2 3");
+    use_memory_host("1 2 3");
     fail_memory_writes(1, 28);
     write_text("prompt");
     EXPECT_EQ(read_token().kind, TokenKind::end);
@@ -41,6 +42,28 @@ TEST(Flushing, OnceOutputHasFailedNothingMoreIsRead)
     const ConsoleEnding ending = console_close();
     EXPECT_EQ(ending.output_error, 28);
     EXPECT_EQ(ending.input_error, 0);
+}
+
+TEST(Closing, GivesUnreadInputAndTheTerminalsColoursBack)
+{
+    use_memory_host("1 2 34");
+    request_console_colours();
+    EXPECT_EQ(read_token().value, 1);
+    const ConsoleEnding ending = console_close();
+    EXPECT_EQ(input_given_back(), 4u);  // "2 34": read ahead, never used
+    EXPECT_EQ(colour_requests(), "+-");
+    EXPECT_EQ(ending.output_error, 0);
+}
+
+TEST(Closing, AfterAFailedWriteLeavesTheColoursAlone)
+{
+    // Nothing more reaches an output that failed, the colours' end included.
+    use_memory_host("");
+    fail_memory_writes(1, 5);
+    request_console_colours();
+    write_text("lost");
+    EXPECT_EQ(console_close().output_error, 5);
+    EXPECT_EQ(colour_requests(), "+");
 }
 
 }  // namespace

@@ -11,13 +11,13 @@
 #include "console.h"
 #include "fixtures.h"
 #include "literal_text.h"
-#include "memory_console.h"
+#include "memory_host.h"
 
 namespace {
 
 TEST(ShowBanner, WritesNineLinesOpenedAndClosedByTheTitle)
 {
-    use_memory_console("");
+    use_memory_host("");
     show_banner();
     const std::string title = gbk_of("*******************欢迎进入排班系统**********************\n");
     const std::string& out = captured_output();
@@ -29,7 +29,7 @@ TEST(ShowBanner, WritesNineLinesOpenedAndClosedByTheTitle)
 TEST(RunSession, WritesTheSameBytesAsTheProgram)
 {
     for (const char* name : {"one_schedule", "day_list_restart", "no_schedule"}) {
-        use_memory_console(case_file(std::string(name) + ".in"));
+        use_memory_host(case_file(std::string(name) + ".in"));
         PreferenceTable table{};
         EXPECT_EQ(run_session(table), 0) << name;
         EXPECT_TRUE(captured_output() == case_file(std::string(name) + ".out")) << name;
@@ -39,7 +39,7 @@ TEST(RunSession, WritesTheSameBytesAsTheProgram)
 
 TEST(RunSession, EndOfInputStopsAfterTheLastPromptWithStatusOne)
 {
-    use_memory_console(case_file("end_of_input_in_day_list.in"));
+    use_memory_host(case_file("end_of_input_in_day_list.in"));
     PreferenceTable table{};
     EXPECT_EQ(run_session(table), 1);
     EXPECT_TRUE(captured_output() == case_file("end_of_input_in_day_list.out"));
@@ -48,7 +48,7 @@ TEST(RunSession, EndOfInputStopsAfterTheLastPromptWithStatusOne)
 
 TEST(RunSession, AFailedWriteInTheReportStopsItAndEndsWithStatusOne)
 {
-    use_memory_console(case_file("own_day_seven_times.in"));
+    use_memory_host(case_file("own_day_seven_times.in"));
     fail_memory_writes(2, ENOSPC);  // the banner and first prompt get through, the report not
     PreferenceTable table{};
     EXPECT_EQ(run_session(table), 1);
@@ -59,7 +59,7 @@ TEST(RunSession, AFailedWriteInTheReportStopsItAndEndsWithStatusOne)
 
 TEST(RunSession, AFailedWriteDuringTheEntriesEndsTheRunAtOnce)
 {
-    use_memory_console(case_file("own_day_seven_times.in"));
+    use_memory_host(case_file("own_day_seven_times.in"));
     fail_memory_writes(1, EPIPE);
     PreferenceTable table{};
     EXPECT_EQ(run_session(table), 1);

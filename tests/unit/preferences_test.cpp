@@ -9,7 +9,7 @@
 
 #include "console.h"
 #include "literal_text.h"
-#include "memory_console.h"
+#include "memory_host.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ class Entry : public testing::TestWithParam<EntryCase> {};
 TEST_P(Entry, StoresTheAcceptedListAndWritesTheMessages)
 {
     const EntryCase& c = GetParam();
-    use_memory_console(c.input);
+    use_memory_host(c.input);
     PreferenceTable table{};
     ASSERT_TRUE(read_preferences(table, 2));
     ASSERT_EQ(table.pick_counts[2], static_cast<int>(c.days.size()));
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Entry, testing::ValuesIn(kEntryCases), case_name
 TEST(EntryEnd, EndOfInputDuringTheCountOrTheDaysStopsTheEntry)
 {
     for (const char* input : {"", "0 9", "3 1 2", "2 1 0 5"}) {
-        use_memory_console(input);
+        use_memory_host(input);
         PreferenceTable table{};
         EXPECT_FALSE(read_preferences(table, 0)) << input;
     }
@@ -81,7 +81,7 @@ TEST(EntryEnd, EndOfInputDuringTheCountOrTheDaysStopsTheEntry)
 
 TEST(EntryEnd, WhatFollowsTheLastDayIsLeftUnread)
 {
-    use_memory_console("1 4 7 x");
+    use_memory_host("1 4 7 x");
     PreferenceTable table{};
     ASSERT_TRUE(read_preferences(table, 6));
     Token rest = read_token();
@@ -91,7 +91,7 @@ TEST(EntryEnd, WhatFollowsTheLastDayIsLeftUnread)
 
 TEST(EntryColumns, EachEmployeeFillsOnlyTheirOwnColumn)
 {
-    use_memory_console("2 1 2  1 5");
+    use_memory_host("2 1 2  1 5");
     PreferenceTable table{};
     ASSERT_TRUE(read_preferences(table, 0));
     ASSERT_TRUE(read_preferences(table, 1));

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "literal_text.h"
-#include "memory_console.h"
+#include "memory_host.h"
 
 namespace {
 
@@ -46,21 +46,21 @@ PreferenceTable single_days(const int (&days)[kEmployeeCount])
 
 TEST(PrintSchedule, WritesTheNineLineBlock)
 {
-    use_memory_console("");
+    use_memory_host("");
     print_schedule({{3, 1, 2, 4, 5, 6, 7}});
     EXPECT_EQ(escaped(captured_output()), escaped(kBlock3124567));
 }
 
 TEST(ReportSchedules, OneScheduleEndsWithASpaceAndNoApology)
 {
-    use_memory_console("");
+    use_memory_host("");
     report_schedules(single_days({3, 1, 2, 4, 5, 6, 7}));
     EXPECT_EQ(escaped(captured_output()), escaped(kBlock3124567));
 }
 
 TEST(ReportSchedules, NoScheduleWritesOnlyTheApology)
 {
-    use_memory_console("");
+    use_memory_host("");
     report_schedules(single_days({1, 1, 2, 3, 4, 5, 6}));
     // 对不起,你们的选择不能实现排班,请重新选择!!
     EXPECT_EQ(escaped(captured_output()),
@@ -71,7 +71,7 @@ TEST(ReportSchedules, NoScheduleWritesOnlyTheApology)
 
 TEST(ReportSchedules, TheSecondHeaderLineBeginsWithTheTrailersSpace)
 {
-    use_memory_console("");
+    use_memory_host("");
     PreferenceTable table = single_days({3, 1, 2, 4, 5, 6, 7});
     table.pick_counts[6] = 2;
     table.picked_days[1][6] = 7;
@@ -99,7 +99,7 @@ TEST(ReportSchedules, RunsOfEqualSchedulesMatchTheBlocksOneByOne)
     }
     expected_report.clear();
     find_schedules(table, append_expected_block);
-    use_memory_console("");
+    use_memory_host("");
     report_schedules(table);
     ASSERT_EQ(captured_output().size(), expected_report.size());
     EXPECT_TRUE(captured_output() == expected_report);
@@ -108,7 +108,7 @@ TEST(ReportSchedules, RunsOfEqualSchedulesMatchTheBlocksOneByOne)
 TEST(ReportSchedules, ManyBlocksMatchTheTextsWrittenOneByOne)
 {
     // 5,040 blocks fill the output buffer more than once.
-    use_memory_console("");
+    use_memory_host("");
     PreferenceTable table{};
     for (int e = 0; e < kEmployeeCount; ++e) {
         table.pick_counts[e] = 7;

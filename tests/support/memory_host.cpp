@@ -1,0 +1,114 @@
+#include "memory_host.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "console.h"
+#include "host.h"
+
+namespace {
+
+struct MemoryHost {
+    std::string input;
+    std::size_t input_offset;
+    std::size_t chunk_size;
+    std::string output;
+    std::string errors;
+    std::string calls;
+    std::string colours;
+    std::size_t given_back;
+    int writes;
+    int failing_write;  // 0: none fails
+    int failure;
+};
+
+MemoryHost memory;
+
+InputChunk read_input(std::span<char> buffer)
+{
+    memory.calls += 'r';
+    const std::size_t count = std::min(
+        {memory.input.size() - memory.input_offset, buffer.size(), memory.chunk_size});
+    std::memcpy(buffer.data(), memory.input.data() + memory.input_offset, count);
+    memory.input_offset += count;
+    return {count, 0};
+}
+
+void give_back_input(std::size_t count) { memory.given_back += count; }
+
+int write_output(std::string_view bytes, std::size_t times)
+{
+    memory.calls += 'w';
+    ++memory.writes;
+    if (memory.failing_write != 0 && memory.writes >= memory.failing_write) return memory.failure;
+    for (std::size_t i = 0; i < times; ++i) memory.output.append(bytes);
+    return 0;
+}
+
+void write_error(std::string_view line) { memory.errors.append(line); }
+
+void start_colours() { memory.colours += '+'; }
+
+void note_input() {}
+
+void stop_colours() { memory.colours += '-'; }
+
+std::string_view error_text(int error) { return std::strerror(error); }
+
+constexpr Host kMemoryHost = {
+    .read_input = read_input,
+    .give_back_input = give_back_input,
+    .write_output = write_output,
+    .write_error = write_error,
+    .start_colours = start_colours,
+    .note_input = note_input,
+    .stop_colours = stop_colours,
+    .error_text = error_text,
+};
+
+}  // namespace
+
+void use_memory_host(const std::string& input, std::size_t chunk)
+{
+    memory = MemoryHost{};
+    memory.input = input;
+    memory.chunk_size = chunk;
+    console_open(kMemoryHost);
+}
+
+void fail_memory_writes(int from_write, int error)
+{
+    memory.failing_write = from_write;
+    memory.failure = error;
+}
+
+const std::string& captured_output()
+{
+    flush_output(console_output());
+    return memory.output;
+}
+
+const std::string& captured_errors() { return memory.errors; }
+
+const std::string& console_calls() { return memory.calls; }
+
+const std::string& colour_requests() { return memory.colours; }
+
+std::size_t input_given_back() { return memory.given_back; }
+
+std::string escaped(const std::string& bytes)
+{
+    std::string text;
+    for (char byte : bytes) {
+        unsigned char c = static_cast<unsigned char>(byte);
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            text += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            text += hex;
+        }
+    }
+    return text;
+}
