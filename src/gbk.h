@@ -36,7 +36,8 @@ inline constexpr GbkCharacter kGbkCharacters[] = {
     {U'钱', 0xc7ae}, {U'陈', 0xb3c2}, {U'，', 0xa3ac},
 };
 
-// A text converted to GBK, held by value so that it can be made at compile time.
+// A text converted to GBK, held by value so that it can be made at compile time. A text
+// longer than the capacity stops the build at the write past the end of bytes.
 struct GbkText {
     static constexpr std::size_t kCapacity = 64;
     char bytes[kCapacity];
@@ -45,15 +46,14 @@ struct GbkText {
     constexpr std::string_view view() const { return {bytes, size}; }
 };
 
-// Neither is defined: reached while a text is converted at compile time, each stops the
-// build with an error that names the problem.
-void gbk_table_lacks_a_character_of_this_text();
-void gbk_text_is_longer_than_its_capacity();
-
 namespace gbk_detail {
 
+// Not a constant: a compile-time conversion that reads it stops the build there, with the
+// text's line and the character's code point in the compiler's trace.
+inline char32_t gbk_table_lacks_this_character = 0;
+
 // Returns the code point that starts at utf8[at] and moves at past it.
-constexpr char32_t decode(std::u8string_view utf8, std::size_t& at)
+consteval char32_t decode(std::u8string_view utf8, std::size_t& at)
 {
     const char32_t lead = utf8[at++];
     if (lead < 0x80) return lead;
@@ -64,44 +64,29 @@ constexpr char32_t decode(std::u8string_view utf8, std::size_t& at)
     return code_point;
 }
 
-constexpr unsigned short gbk_of(char32_t code_point)
+consteval unsigned short gbk_of(char32_t code_point)
 {
     for (const GbkCharacter& character : kGbkCharacters)
         if (character.code_point == code_point) return character.gbk;
-    gbk_table_lacks_a_character_of_this_text();
-    return 0;
-}
-
-constexpr void append(GbkText& text, char byte)
-{
-    if (text.size == GbkText::kCapacity) gbk_text_is_longer_than_its_capacity();
-    text.bytes[text.size++] = byte;
-}
-
-constexpr void append(GbkText& text, std::u8string_view utf8)
-{
-    for (std::size_t at = 0; at < utf8.size();) {
-        const char32_t code_point = decode(utf8, at);
-        if (code_point < 0x80) {
-            append(text, static_cast<char>(code_point));
-        } else {
-            const unsigned short gbk = gbk_of(code_point);
-            append(text, static_cast<char>(gbk >> 8));
-            append(text, static_cast<char>(gbk & 0xff));
-        }
-    }
+    return static_cast<unsigned short>(gbk_table_lacks_this_character + code_point);
 }
 
 }  // namespace gbk_detail
 
-// Returns the GBK bytes of the UTF-8 parts, one after the other.
-constexpr GbkText gbk(std::u8string_view first, std::u8string_view second = {},
-                      std::u8string_view third = {})
+// Returns the GBK bytes of the UTF-8 text.
+consteval GbkText gbk(std::u8string_view utf8)
 {
     GbkText text{};
-    gbk_detail::append(text, first);
-    gbk_detail::append(text, second);
-    gbk_detail::append(text, third);
+    for (std::size_t at = 0; at < utf8.size();) {
+        const char32_t code_point = gbk_detail::decode(utf8, at);
+        if (code_point < 0x80) {
+            text.bytes[text.size++] = static_cast<char>(code_point);
+        } else {
+            const unsigned short gbk = gbk_detail::gbk_of(code_point);
+            text.bytes[text.size++] = static_cast<char>(gbk >> 8);
+            text.bytes[text.size++] = static_cast<char>(gbk & 0xff);
+        }
+    }
     return text;
 }
 
@@ -122,5 +107,25 @@ inline std::size_t whole_gbk_prefix(std::string_view bytes, std::size_t limit)
 // A converted text kept for the whole run: gbk_text<gbk(u8"...")> is its bytes.
 template <GbkText text>
 inline constexpr std::string_view gbk_text = text.view();
+
+// A UTF-8 string literal as a template argument.
+template <std::size_t N>
+struct Utf8Literal {
+    char8_t text[N];
+
+    consteval Utf8Literal(const char8_t (&literal)[N])
+    {
+        for (std::size_t i = 0; i < N; ++i) text[i] = literal[i];
+    }
+    constexpr std::u8string_view view() const { return {text, N - 1}; }
+};
+
+// u8"..."_gbk is the GBK bytes of the readable text, made at compile time and kept for the
+// whole run.
+template <Utf8Literal source>
+constexpr std::string_view operator""_gbk()
+{
+    return gbk_text<gbk(source.view())>;
+}
 
 #endif  // PAIBAN_SRC_GBK_H

@@ -1,4 +1,5 @@
-// Compile-time checks that the texts have the sizes the output's layout depends on.
+// Compile-time checks that the texts have the sizes the output's layout depends on, and
+// that each row of the roster speaks of its own employee.
 #include "roster.h"
 
 namespace {
@@ -13,11 +14,24 @@ constexpr bool roster_texts_have_their_sizes()
     return true;
 }
 
+// The surname stands after "请" in both prompts and opens the label.
+constexpr bool roster_rows_name_their_own_employee()
+{
+    for (const RosterEntry& entry : Roster) {
+        if (entry.count_prompt.substr(2, 2) != entry.surname ||
+            entry.day_prompt.substr(2, 2) != entry.surname ||
+            entry.report_label.substr(0, 2) != entry.surname)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 static_assert(kTitleLine.size() == 57, "title line: 19 + 16 + 22 bytes");
 static_assert(roster_texts_have_their_sizes(),
               "surname 2 bytes, count prompt 29, day prompt 26, report label 4");
+static_assert(roster_rows_name_their_own_employee(), "each row's texts name its surname");
 static_assert(kCountOutOfRange.size() == 21 && kDayOutOfRange.size() == 50 &&
                   kScheduleHeader.size() == 13 && kNoSchedule.size() == 42,
               "message sizes in GBK");

@@ -41,10 +41,10 @@ TEST(GbkTable, IsInCodePointOrderWithEachCharacterOnce)
         EXPECT_LT(kGbkCharacters[i - 1].code_point, kGbkCharacters[i].code_point) << i;
 }
 
-TEST(Gbk, ConvertsMixedTextAndJoinsItsParts)
+TEST(Gbk, ConvertsTextOfAsciiAndChineseCharacters)
 {
-    constexpr GbkText text = gbk(u8"请", u8"赵", u8"员工1~7\n: ");
-    EXPECT_EQ(std::string(text.view()), gbk_of("请赵员工1~7\n: "));
+    constexpr std::string_view text = u8"请赵员工1~7\n: "_gbk;
+    EXPECT_EQ(std::string(text), gbk_of("请赵员工1~7\n: "));
 }
 
 TEST(WholeGbkPrefix, NeverEndsInsideACharacter)
