@@ -161,8 +161,8 @@ void install_stop_handler(int signal_number);
 // Ctrl-Z (or a read or write from the background): gives the terminal its colours back,
 // stops as the default action would, and on being continued in the foreground puts the
 // colours on again before anything else is written. All of it happens here, with calls that
-// are safe in a handler, so that it works wherever the program was: in a read, a write or
-// the search.
+// are safe in a handler, wherever the program was; in the middle of a write to the terminal
+// its sequences land wherever that write stopped, inside a character too.
 void stop_by_signal(int signal_number)
 {
     const int saved_errno = errno;
@@ -208,13 +208,12 @@ void install_signal_handlers()
 int write_output_once(std::string_view bytes)
 {
     if (!host.panel_on) return write_shown(kStdout, bytes, host.stdout_utf8);
-    char painted[16 * 1024];
+    char panel_bytes[16 * 1024];
     while (!bytes.empty()) {
-        const std::size_t piece = whole_gbk_prefix(bytes, sizeof painted / kMostPaintedPerByte);
-        const std::size_t length = paint_panel(host.panel, bytes.substr(0, piece), painted);
-        const int error = write_shown(kStdout, {painted, length}, host.stdout_utf8);
+        const Painted painted = paint_panel(host.panel, bytes, panel_bytes);
+        const int error = write_shown(kStdout, {panel_bytes, painted.written}, host.stdout_utf8);
         if (error != 0) return error;
-        bytes.remove_prefix(piece);
+        bytes.remove_prefix(painted.taken);
     }
     return 0;
 }

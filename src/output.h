@@ -44,8 +44,9 @@ void put_output(OutputBuffer& output, std::string_view bytes);
 
 inline bool output_failed(const OutputBuffer& output) { return output.error != 0; }
 
-// Returns room for as many as wanted units of unit bytes, at least one, flushing first when
-// not one fits; the caller fills all of it. No room at all when unit exceeds the capacity.
+// Returns room for as many as wanted units of unit bytes as fit, flushing first when not one
+// fits; the caller fills all of it. No room at all (0 units) when unit or wanted is 0, or
+// unit exceeds the capacity.
 inline OutputRoom reserve_output(OutputBuffer& output, std::size_t unit, std::size_t wanted)
 {
     if (unit == 0 || unit > kOutputCapacity || wanted == 0) return {nullptr, 0};

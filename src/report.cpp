@@ -84,18 +84,20 @@ void repeat_first_block(char* out, std::size_t blocks)
 
 // Writes count copies of the schedule's block. Once the buffer holds nothing but copies of
 // it, every further buffer's worth is the same bytes, handed to the system again uncopied.
-void put_blocks(OutputBuffer& output, const Schedule& schedule, std::size_t count)
+void put_blocks(OutputBuffer& output, const Schedule& schedule, ScheduleCount count)
 {
-    while (count > 0 && !output_failed(output)) {
-        const OutputRoom room = reserve_output(output, kBlock.length, count);
+    // The buffer counts blocks as units of its room.
+    auto blocks_left = static_cast<std::size_t>(count);
+    while (blocks_left > 0 && !output_failed(output)) {
+        const OutputRoom room = reserve_output(output, kBlock.length, blocks_left);
         if (room.units == 0) return;
         put_block(room.at, schedule);
         repeat_first_block(room.at, room.units);
-        count -= room.units;
-        if (count >= room.units && output_holds_only(output, room, kBlock.length)) {
-            const std::size_t again = count / room.units;
+        blocks_left -= room.units;
+        if (blocks_left >= room.units && output_holds_only(output, room, kBlock.length)) {
+            const std::size_t again = blocks_left / room.units;
             write_output_again(output, again);
-            count -= again * room.units;
+            blocks_left -= again * room.units;
         }
     }
 }
@@ -106,22 +108,19 @@ void report_schedules(const PreferenceTable& table)
 {
     OutputBuffer& output = console_output();
     // The callback is compiled into the search's innermost loop.
-    const int found_count = find_schedule_runs(table, [&output](const Schedule& schedule,
-                                                                int repeats) {
-        if (repeats == 1) {
-            const OutputRoom room = reserve_output(output, kBlock.length, 1);
-            if (room.units == 1) put_block(room.at, schedule);
-        } else {
-            put_blocks(output, schedule, static_cast<std::size_t>(repeats));
-        }
-        return !output_failed(output);  // nobody reads the rest
-    });
+    const ScheduleCount found_count =
+        find_schedule_runs(table, [&output](const Schedule& schedule, ScheduleCount repeats) {
+            if (repeats == 1) {
+                const OutputRoom room = reserve_output(output, kBlock.length, 1);
+                if (room.units == 1) put_block(room.at, schedule);
+            } else {
+                put_blocks(output, schedule, repeats);
+            }
+            return !output_failed(output);  // nobody reads the rest
+        });
     if (found_count == 0) print_no_schedule();
 }
 
-void print_schedule(const Schedule& schedule)
-{
-    put_blocks(console_output(), schedule, 1);
-}
+void print_schedule(const Schedule& schedule) { put_blocks(console_output(), schedule, 1); }
 
 void print_no_schedule() { write_line(kNoSchedule); }

@@ -3,6 +3,7 @@
 #define PAIBAN_SRC_SEARCH_H
 
 #include <bit>
+#include <cstdint>
 
 #include "preferences.h"
 
@@ -10,6 +11,9 @@
 struct Schedule {
     int days[kEmployeeCount];
 };
+
+// A number of schedules: at most 7^7 = 823,543, the trials of seven lists of seven days.
+using ScheduleCount = std::int32_t;
 
 // Returns true when no two of the seven days are equal.
 bool days_all_distinct(const Schedule& schedule);
@@ -27,17 +31,17 @@ struct SearchState {
     const PreferenceTable& table;
     OnRun& on_run;
     Schedule schedule;
-    long found_count;
+    ScheduleCount found_count;
     int last_day_positions[kLastDay + 1];  // how many of the last employee's picks name a day
 };
 
 // When every employee after e has just one day left that is not taken, every combination
 // below is the same schedule: fills in its days and returns how many combinations give it
 // (0 when one of them has no day left). Returns -1 when the schedules below may differ.
-inline long forced_schedule_below(const PreferenceTable& table, int e, Schedule& schedule,
-                                  unsigned taken_days)
+inline ScheduleCount forced_schedule_below(const PreferenceTable& table, int e, Schedule& schedule,
+                                           unsigned taken_days)
 {
-    long combinations = 1;
+    ScheduleCount combinations = 1;
     for (int later = e + 1; later < kEmployeeCount; ++later) {
         int open_day = 0;
         int open_positions = 0;
@@ -57,15 +61,16 @@ inline long forced_schedule_below(const PreferenceTable& table, int e, Schedule&
 }
 
 template <typename OnRun>
-bool pass_on(SearchState<OnRun>& state, long run)
+bool pass_on(SearchState<OnRun>& state, ScheduleCount run)
 {
     state.found_count += run;
-    return state.on_run(static_cast<const Schedule&>(state.schedule), static_cast<int>(run));
+    return state.on_run(static_cast<const Schedule&>(state.schedule), run);
 }
 
 // The loop over employee e's pick positions, with the loops of the employees after e inside
-// it: the compiler turns the levels into nested loops. Positions that name the same day one
-// after another give the same combinations below them one after another, and when those are
+// it: each level is an instantiation of its own, so that the seven levels are seven nested
+// loops in the source's sense, with no table of levels at run time. Positions that name the same
+// day one after another give the same combinations below them one after another, and when those are
 // all one schedule they are passed on as one run instead of one by one. A day already taken
 // further out is skipped with everything inside it, since none of those combinations can
 // pass. Once six employees have six different days, the last can only take the day left, as
@@ -89,13 +94,13 @@ bool visit_positions(SearchState<OnRun>& state, unsigned taken_days)
         const unsigned taken = taken_days | day_bit(day);
         if constexpr (e == kEmployeeCount - 2) {
             const int day_left = std::countr_zero(kWholeWeek & ~taken);
-            const long run = static_cast<long>(same) * state.last_day_positions[day_left];
+            const ScheduleCount run = same * state.last_day_positions[day_left];
             state.schedule.days[e + 1] = day_left;
             if (run > 0 && !pass_on(state, run)) return false;
         } else if (same == 1) {
             if (!visit_positions<e + 1>(state, taken)) return false;
         } else {
-            const long below = forced_schedule_below(table, e, state.schedule, taken);
+            const ScheduleCount below = forced_schedule_below(table, e, state.schedule, taken);
             if (below > 0 && !pass_on(state, same * below)) return false;
             if (below >= 0) continue;
             for (int repeat = 0; repeat < same; ++repeat)
@@ -109,29 +114,30 @@ bool visit_positions(SearchState<OnRun>& state, unsigned taken_days)
 
 // Tries every combination of pick positions, 赵's position outermost and 陈's fastest, and
 // passes on at once each schedule whose seven days all differ, as runs: on_run(const
-// Schedule&, int repeats) says that the schedule comes repeats times in a row, and returns
-// false to stop the search there. The schedule is valid only during the call. Returns how
+// Schedule&, ScheduleCount repeats) says that the schedule comes repeats times in a row, and
+// returns false to stop the search there. The schedule is valid only during the call. Returns how
 // many schedules were passed on (found_count). A template, so that the report's callback is
 // compiled into the innermost loop.
 template <typename OnRun>
-int find_schedule_runs(const PreferenceTable& table, OnRun on_run)
+ScheduleCount find_schedule_runs(const PreferenceTable& table, OnRun on_run)
 {
     search_detail::SearchState<OnRun> state{table, on_run, {}, 0, {}};
     constexpr int last = kEmployeeCount - 1;
     for (int position = 0; position < table.pick_counts[last]; ++position)
         ++state.last_day_positions[table.picked_days[position][last]];
     search_detail::visit_positions<0>(state, 0);
-    return static_cast<int>(state.found_count);
+    return state.found_count;
 }
 
 // The same search, calling on_schedule(const Schedule&) once for every schedule passed on.
 template <typename OnSchedule>
-int find_schedules(const PreferenceTable& table, OnSchedule on_schedule)
+ScheduleCount find_schedules(const PreferenceTable& table, OnSchedule on_schedule)
 {
-    return find_schedule_runs(table, [&on_schedule](const Schedule& schedule, int repeats) {
-        for (int i = 0; i < repeats; ++i) on_schedule(schedule);
-        return true;
-    });
+    return find_schedule_runs(table,
+                              [&on_schedule](const Schedule& schedule, ScheduleCount repeats) {
+                                  for (ScheduleCount i = 0; i < repeats; ++i) on_schedule(schedule);
+                                  return true;
+                              });
 }
 
 #endif  // PAIBAN_SRC_SEARCH_H

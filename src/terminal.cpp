@@ -19,6 +19,51 @@ bool names_utf8(const char* name)
     return false;
 }
 
+// One character of the input as the panel shows it: an erase first on a row not painted
+// yet, a tab as spaces, a line feed followed by the next row's erase.
+struct Unit {
+    char bytes[3 + 8];
+    std::size_t length;
+    std::size_t taken;  // input bytes: 2 for a GBK character, else 1
+};
+
+void put(Unit& unit, std::string_view piece)
+{
+    std::memcpy(unit.bytes + unit.length, piece.data(), piece.size());
+    unit.length += piece.size();
+}
+
+// Paints the character at bytes[at] and moves the panel past it.
+Unit paint_unit(Panel& panel, std::string_view bytes, std::size_t at)
+{
+    Unit unit = {{}, 0, 1};
+    const char c = bytes[at];
+    if (panel.row_unpainted) {
+        put(unit, kEraseToEndOfRow);
+        panel.row_unpainted = false;
+    }
+    if (c == '\t') {
+        const int spaces = 8 - panel.column % 8;
+        put(unit, std::string_view("        ", static_cast<std::size_t>(spaces)));
+        panel.column += spaces;
+    } else if (c == '\n') {
+        put(unit, "\n");
+        put(unit, kEraseToEndOfRow);
+        panel.column = 0;
+    } else if (c == '\r') {
+        put(unit, "\r");
+        panel.column = 0;
+    } else if (static_cast<unsigned char>(c) >= 0x81 && at + 1 < bytes.size()) {
+        put(unit, bytes.substr(at, 2));  // a GBK character: two bytes, two columns
+        unit.taken = 2;
+        panel.column += 2;
+    } else {
+        put(unit, std::string_view(&c, 1));
+        ++panel.column;
+    }
+    return unit;
+}
+
 }  // namespace
 
 bool terminal_speaks_utf8(const TerminalFacts& facts)
@@ -36,40 +81,19 @@ bool terminal_takes_colours(const TerminalFacts& facts)
            !is_set(facts.no_color);
 }
 
-std::size_t paint_panel(Panel& panel, std::string_view bytes, std::span<char> out)
+Painted paint_panel(Panel& panel, std::string_view bytes, std::span<char> out)
 {
-    std::size_t written = 0;
-    auto put = [&](std::string_view piece) {
-        std::memcpy(out.data() + written, piece.data(), piece.size());
-        written += piece.size();
-    };
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-        const char c = bytes[at];
-        if (panel.row_unpainted) {
-            put(kEraseToEndOfRow);
-            panel.row_unpainted = false;
-        }
-        if (c == '\t') {
-            const int spaces = 8 - panel.column % 8;
-            put(std::string_view("        ", static_cast<std::size_t>(spaces)));
-            panel.column += spaces;
-        } else if (c == '\n') {
-            put("\n");
-            put(kEraseToEndOfRow);
-            panel.column = 0;
-        } else if (c == '\r') {
-            put("\r");
-            panel.column = 0;
-        } else if (static_cast<unsigned char>(c) >= 0x81 && at + 1 < bytes.size()) {
-            put(bytes.substr(at, 2));  // a GBK character: two bytes, two columns
-            ++at;
-            panel.column += 2;
-        } else {
-            put(std::string_view(&c, 1));
-            ++panel.column;
-        }
+    Painted painted = {0, 0};
+    while (painted.taken < bytes.size()) {
+        Panel after = panel;
+        const Unit unit = paint_unit(after, bytes, painted.taken);
+        if (painted.written + unit.length > out.size()) break;
+        std::memcpy(out.data() + painted.written, unit.bytes, unit.length);
+        painted.written += unit.length;
+        painted.taken += unit.taken;
+        panel = after;
     }
-    return written;
+    return painted;
 }
 
 void panel_after_input(Panel& panel)

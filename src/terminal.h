@@ -44,14 +44,16 @@ struct Panel {
     bool row_unpainted;  // the cursor is at the start of a row that no erase has filled
 };
 
-// The most bytes that painting one input byte gives: an erase, then a tab at column 0.
-constexpr std::size_t kMostPaintedPerByte = 3 + 8;
+// How much of its input one paint_panel took, and how many bytes it wrote.
+struct Painted {
+    std::size_t taken;
+    std::size_t written;
+};
 
-// Copies bytes into out for the panel: a tab becomes spaces up to the next stop of eight
-// columns (a GBK character is two columns wide), and every row the cursor arrives at is
-// erased to its end before anything is written on it. Returns how many bytes of out it
-// wrote; out must have room for kMostPaintedPerByte bytes for each input byte.
-std::size_t paint_panel(Panel& panel, std::string_view bytes, std::span<char> out);
+// Copies bytes into out for the panel, as many whole characters as out has room for: a tab
+// becomes spaces up to the next stop of eight columns (a GBK character is two columns wide),
+// and every row the cursor arrives at is erased to its end before anything is written on it.
+Painted paint_panel(Panel& panel, std::string_view bytes, std::span<char> out);
 
 // The user has typed a line at the terminal: the cursor is at the start of a new row.
 void panel_after_input(Panel& panel);

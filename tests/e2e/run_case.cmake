@@ -27,7 +27,7 @@ if(CRLF)
   endforeach()
 endif()
 
-# Returns the count bytes from offset on as spaced hex pairs.
+# Returns 24 bytes from offset on as spaced hex pairs.
 function(hex_of file offset result)
   file(READ "${file}" bytes OFFSET ${offset} LIMIT 24 HEX)
   string(REGEX REPLACE "(..)" "\\1 " bytes "${bytes}")

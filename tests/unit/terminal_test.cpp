@@ -62,8 +62,10 @@ INSTANTIATE_TEST_SUITE_P(Table, TerminalSettings, testing::ValuesIn(kSettingsCas
 
 std::string paint(Panel& panel, const std::string& bytes)
 {
-    std::string out(bytes.size() * kMostPaintedPerByte, '\0');
-    out.resize(paint_panel(panel, bytes, out));
+    std::string out(bytes.size() * 16, '\0');
+    const Painted painted = paint_panel(panel, bytes, out);
+    EXPECT_EQ(painted.taken, bytes.size());
+    out.resize(painted.written);
     return out;
 }
 
@@ -84,6 +86,20 @@ TEST(PaintPanel, ErasesEveryNewRowAndTheRowAfterTheUsersInput)
     panel_after_input(panel);
     EXPECT_EQ(paint(panel, "x\t"), kErase + "x" + std::string(7, ' '));
     EXPECT_EQ(paint(panel, "\n\n"), "\n" + kErase + "\n" + kErase);
+}
+
+TEST(PaintPanel, FillsOnlyTheRoomItIsGivenAndNeverCutsACharacter)
+{
+    // An erase and '#' (4 bytes), then a tab at column 1 (7 spaces), then a GBK character.
+    const std::string text = "#\t\xcc\xd8";
+    for (std::size_t room = 0; room <= 14; ++room) {
+        Panel panel{0, true};
+        std::string out(room, '\0');
+        const Painted painted = paint_panel(panel, text, out);
+        const std::size_t expected_taken = room >= 13 ? 4 : room >= 11 ? 2 : room >= 4 ? 1 : 0;
+        EXPECT_EQ(painted.taken, expected_taken) << room << " bytes of room";
+        EXPECT_LE(painted.written, room);
+    }
 }
 
 TEST(PaintPanel, GivesTheSameBytesWhereverTheInputIsCut)
