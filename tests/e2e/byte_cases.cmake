@@ -28,12 +28,19 @@ set(PAIBAN_BYTE_CASES
   end_of_input_in_day_list        1
   end_of_input_after_day_restart  1)
 
-# Cases whose output is too large to keep: name, exit status, size and SHA-256 of stdout.
-set(PAIBAN_DIGEST_CASES
-  every_day_for_everyone  0  474448
-      04b9ea4885a264236a102c9e4c786450dce43e7158f5cf3cf26138f191423382
-  own_day_seven_times     0  77413730
-      b5f0178ce15e0850b219e67ddef8f73f1919eb0845140b79ceec1bde9ae8afcf)
+# Cases whose output is too large to keep, each with its exit status and the size and
+# SHA-256 of its standard output, kept as PAIBAN_DIGEST_<name>_STATUS, _SIZE and _SHA256.
+set(PAIBAN_DIGEST_CASES "")
+macro(paiban_digest_case name status size sha256)
+  list(APPEND PAIBAN_DIGEST_CASES ${name})
+  set(PAIBAN_DIGEST_${name}_STATUS ${status})
+  set(PAIBAN_DIGEST_${name}_SIZE ${size})
+  set(PAIBAN_DIGEST_${name}_SHA256 ${sha256})
+endmacro()
+paiban_digest_case(every_day_for_everyone 0 474448
+  04b9ea4885a264236a102c9e4c786450dce43e7158f5cf3cf26138f191423382)
+paiban_digest_case(own_day_seven_times 0 77413730
+  b5f0178ce15e0850b219e67ddef8f73f1919eb0845140b79ceec1bde9ae8afcf)
 
 # Adds every case as PREFIX.NAME, run against PROGRAM with the test ENVIRONMENT given. A
 # program built for Windows runs under CMAKE_CROSSCOMPILING_EMULATOR and writes CR LF.
@@ -54,14 +61,14 @@ function(paiban_add_byte_cases prefix program)
       COMMAND ${run} -DINPUT=${PAIBAN_CASES_DIR}/${name}.in -DSTATUS=${status} ${expected}
               -DWORK=${CMAKE_BINARY_DIR}/e2e-work/${prefix}.${name} -P ${PAIBAN_RUN_CASE})
   endwhile()
-  set(cases ${PAIBAN_DIGEST_CASES})
-  while(cases)
-    list(POP_FRONT cases name status size digest)
+  foreach(name IN LISTS PAIBAN_DIGEST_CASES)
     add_test(NAME ${prefix}.${name}
-      COMMAND ${run} -DINPUT=${PAIBAN_CASES_DIR}/${name}.in -DSTATUS=${status}
-              -DSTDOUT_SIZE=${size} -DSTDOUT_SHA256=${digest}
+      COMMAND ${run} -DINPUT=${PAIBAN_CASES_DIR}/${name}.in
+              -DSTATUS=${PAIBAN_DIGEST_${name}_STATUS}
+              -DSTDOUT_SIZE=${PAIBAN_DIGEST_${name}_SIZE}
+              -DSTDOUT_SHA256=${PAIBAN_DIGEST_${name}_SHA256}
               -DWORK=${CMAKE_BINARY_DIR}/e2e-work/${prefix}.${name} -P ${PAIBAN_RUN_CASE})
-  endwhile()
+  endforeach()
   get_property(tests DIRECTORY PROPERTY TESTS)
   list(FILTER tests INCLUDE REGEX "^${prefix}\\.")
   set_tests_properties(${tests} PROPERTIES TIMEOUT 120)
