@@ -99,7 +99,7 @@ Outcome run_program(const char* program, const std::string& input, OutputTo outp
     pid_t pid = fork();
     if (pid < 0) fail("fork");
     if (pid == 0) {
-        signal(SIGPIPE, SIG_DFL);
+        (void)signal(SIGPIPE, SIG_DFL);
         open_onto(in_path.c_str(), O_RDONLY, 0);
         open_onto(err_path.c_str(), O_WRONLY, 2);
         if (output == OutputTo::closed) {
@@ -108,7 +108,7 @@ Outcome run_program(const char* program, const std::string& input, OutputTo outp
             int ends[2];
             if (pipe(ends) != 0 || dup2(ends[1], 1) < 0) _exit(126);
             close(ends[0]);
-            signal(SIGPIPE, SIG_IGN);
+            (void)signal(SIGPIPE, SIG_IGN);
         } else {
             const char* target = output == OutputTo::device_full ? "/dev/full" : out_path.c_str();
             open_onto(target, O_WRONLY, 1);
@@ -131,6 +131,7 @@ Child start_piped(const char* program, const std::function<void()>& prepare)
 Child start_piped(const std::vector<std::string>& command, const std::function<void()>& prepare)
 {
     std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
     for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
     int to_child[2], from_child[2];
@@ -138,7 +139,7 @@ Child start_piped(const std::vector<std::string>& command, const std::function<v
     pid_t pid = fork();
     if (pid < 0) fail("fork");
     if (pid == 0) {
-        signal(SIGPIPE, SIG_DFL);
+        (void)signal(SIGPIPE, SIG_DFL);
         if (dup2(to_child[0], 0) < 0 || dup2(from_child[1], 1) < 0) _exit(126);
         close(to_child[1]);
         close(from_child[0]);
@@ -148,7 +149,7 @@ Child start_piped(const std::vector<std::string>& command, const std::function<v
     }
     close(to_child[0]);
     close(from_child[1]);
-    signal(SIGPIPE, SIG_IGN);
+    (void)signal(SIGPIPE, SIG_IGN);
     return {pid, to_child[1], from_child[0]};
 }
 
@@ -160,6 +161,7 @@ Child start_on_terminal(const char* program, const std::vector<std::string>& env
     if (pid < 0) fail("forkpty");
     if (pid == 0) {
         std::vector<char*> env;
+        env.reserve(environment.size() + 1);
         for (const std::string& entry : environment)
             env.push_back(const_cast<char*>(entry.c_str()));
         env.push_back(nullptr);

@@ -98,9 +98,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignal,
 TEST(Terminal, ASignalIgnoredAtStartStaysIgnored)
 {
     // As under nohup: a hang-up must not end the program.
-    signal(SIGHUP, SIG_IGN);
+    (void)signal(SIGHUP, SIG_IGN);
     Child child = start_on_terminal(PAIBAN_PROGRAM, environment("C.UTF-8"));
-    signal(SIGHUP, SIG_DFL);
+    (void)signal(SIGHUP, SIG_DFL);
     std::string received;
     if (!wait_until_shown(child, kFirstPrompt, received)) return;
     kill(child.pid, SIGHUP);

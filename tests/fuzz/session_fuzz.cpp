@@ -86,7 +86,7 @@ bool make_more()
         plain.pending.append(kScheduleHeader).append("\n");
         for (int e = 0; e < kEmployeeCount; ++e) {
             char day_line[32];
-            std::snprintf(day_line, sizeof day_line, std::string(kDayLine).c_str(),
+            (void)std::snprintf(day_line, sizeof day_line, std::string(kDayLine).c_str(),
                           schedule.days[e]);
             plain.pending.append(Roster[e].report_label).append(day_line);
         }

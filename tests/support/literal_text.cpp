@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 const char* const kSurnamesUtf8[7] = {"赵", "钱", "孙", "李", "周", "吴", "陈"};
@@ -9,7 +10,7 @@ const char* const kSurnamesUtf8[7] = {"赵", "钱", "孙", "李", "周", "吴", 
 std::string gbk_of(const std::string& utf8)
 {
     iconv_t converter = iconv_open("GBK", "UTF-8");
-    if (converter == reinterpret_cast<iconv_t>(-1)) std::abort();
+    if (reinterpret_cast<std::intptr_t>(converter) == -1) std::abort();  // iconv_open failed
     std::string gbk(utf8.size() + 4, '\0');
     char* in = const_cast<char*>(utf8.data());
     std::size_t in_left = utf8.size();

@@ -106,7 +106,7 @@ std::string escaped(const std::string& bytes)
             text += static_cast<char>(c);
         } else {
             char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            (void)std::snprintf(hex, sizeof hex, "\\x%02x", c);
             text += hex;
         }
     }
