@@ -10,19 +10,17 @@
 
 namespace {
 
-// 得到以下组合:\n 赵: 星期3 \n ... 陈: 星期7 \n \n  (GBK)
-// clang-format off
-const std::string kBlock3124567 =
-    "\xb5\xc3\xb5\xbd\xd2\xd4\xcf\xc2\xd7\xe9\xba\xcf:\n"
-    "\xd5\xd4: \xd0\xc7\xc6\xda" "3 \n"
-    "\xc7\xae: \xd0\xc7\xc6\xda" "1 \n"
-    "\xcb\xef: \xd0\xc7\xc6\xda" "2 \n"
-    "\xc0\xee: \xd0\xc7\xc6\xda" "4 \n"
-    "\xd6\xdc: \xd0\xc7\xc6\xda" "5 \n"
-    "\xce\xe2: \xd0\xc7\xc6\xda" "6 \n"
-    "\xb3\xc2: \xd0\xc7\xc6\xda" "7 \n"
-    " \n ";
-// clang-format on
+// The block of the schedule 3, 1, 2, 4, 5, 6, 7.
+const std::string kBlock3124567 = gbk_of(
+    "得到以下组合:\n"
+    "赵: 星期3 \n"
+    "钱: 星期1 \n"
+    "孙: 星期2 \n"
+    "李: 星期4 \n"
+    "周: 星期5 \n"
+    "吴: 星期6 \n"
+    "陈: 星期7 \n"
+    " \n ");
 
 // The block as the texts would be written one by one.
 std::string block_of(const Schedule& schedule)
@@ -62,11 +60,8 @@ TEST(ReportSchedules, NoScheduleWritesOnlyTheApology)
 {
     use_memory_host("");
     report_schedules(single_days({1, 1, 2, 3, 4, 5, 6}));
-    // 对不起,你们的选择不能实现排班,请重新选择!!
     EXPECT_EQ(escaped(captured_output()),
-              escaped("\xb6\xd4\xb2\xbb\xc6\xf0,\xc4\xe3\xc3\xc7\xb5\xc4\xd1\xa1\xd4\xf1\xb2\xbb"
-                      "\xc4\xdc\xca\xb5\xcf\xd6\xc5\xc5\xb0\xe0,\xc7\xeb\xd6\xd8\xd0\xc2\xd1\xa1"
-                      "\xd4\xf1!!\n"));
+              escaped(gbk_of("对不起,你们的选择不能实现排班,请重新选择!!\n")));
 }
 
 TEST(ReportSchedules, TheSecondHeaderLineBeginsWithTheTrailersSpace)
@@ -77,7 +72,8 @@ TEST(ReportSchedules, TheSecondHeaderLineBeginsWithTheTrailersSpace)
     table.picked_days[1][6] = 7;
     report_schedules(table);
     EXPECT_EQ(escaped(captured_output()), escaped(kBlock3124567 + kBlock3124567));
-    EXPECT_EQ(captured_output().substr(92, 3), "\n \xb5");
+    const std::string second_header_line = gbk_of(" 得到以下组合:\n");
+    EXPECT_EQ(captured_output().substr(93, second_header_line.size()), second_header_line);
 }
 
 std::string expected_report;
