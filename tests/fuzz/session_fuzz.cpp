@@ -119,17 +119,16 @@ int compare_report(std::string_view bytes, std::size_t times)
     return 0;
 }
 
-// The report's host: every byte written is compared with the plain writer's.
-constexpr Host kComparingHost = {
-    .read_input = read_input,
-    .give_back_input = give_back_nothing,
-    .write_output = compare_report,
-    .write_error = write_nowhere,
-    .start_colours = do_nothing,
-    .note_input = do_nothing,
-    .stop_colours = do_nothing,
-    .error_text = no_error_text,
-};
+// The report's host: the session's, but every byte written is compared with the plain
+// writer's.
+constexpr Host comparing_host()
+{
+    Host host = kSessionHost;
+    host.write_output = compare_report;
+    return host;
+}
+
+constexpr Host kComparingHost = comparing_host();
 
 void check_report(const PreferenceTable& table)
 {
