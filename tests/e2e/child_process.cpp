@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +40,13 @@ int remaining_ms(std::chrono::steady_clock::time_point deadline)
 {
     std::perror(what);
     std::abort();
+}
+
+// In a child: it is killed when the test ends, so that no run outlives a test that fails or
+// is killed on a timeout.
+void end_with_the_test(pid_t test)
+{
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != test) _exit(126);
 }
 
 // A new empty file in the folder that TMPDIR names, or /tmp.
@@ -96,9 +104,11 @@ Outcome run_program(const char* program, const std::string& input, OutputTo outp
     std::string out_path = temporary_path("out");
     std::string err_path = temporary_path("err");
     write_file(in_path, input);
+    const pid_t test = getpid();
     pid_t pid = fork();
     if (pid < 0) fail("fork");
     if (pid == 0) {
+        end_with_the_test(test);
         (void)signal(SIGPIPE, SIG_DFL);
         open_onto(in_path.c_str(), O_RDONLY, 0);
         open_onto(err_path.c_str(), O_WRONLY, 2);
@@ -136,9 +146,11 @@ Child start_piped(const std::vector<std::string>& command, const std::function<v
     argv.push_back(nullptr);
     int to_child[2], from_child[2];
     if (pipe(to_child) != 0 || pipe(from_child) != 0) fail("pipe");
+    const pid_t test = getpid();
     pid_t pid = fork();
     if (pid < 0) fail("fork");
     if (pid == 0) {
+        end_with_the_test(test);
         (void)signal(SIGPIPE, SIG_DFL);
         if (dup2(to_child[0], 0) < 0 || dup2(from_child[1], 1) < 0) _exit(126);
         close(to_child[1]);
@@ -157,9 +169,11 @@ Child start_on_terminal(const char* program, const std::vector<std::string>& env
                         const std::function<void()>& prepare)
 {
     int terminal;
+    const pid_t test = getpid();
     pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
     if (pid < 0) fail("forkpty");
     if (pid == 0) {
+        end_with_the_test(test);
         std::vector<char*> env;
         env.reserve(environment.size() + 1);
         for (const std::string& entry : environment)

@@ -45,7 +45,8 @@ bool wait_until_shown(const Child& child, const std::string& text, std::string& 
     return true;
 }
 
-const std::string kFirstPrompt = "请赵员工输入你想选择的次数1~7";
+// The first prompt as the terminal gets it: its line feed, and the fresh row painted.
+const std::string kFirstPrompt = "请赵员工输入你想选择的次数1~7\r\n\033[K";
 
 TEST(Terminal, EndOfInputRestoresColoursAndExplainsOnTheTerminal)
 {
@@ -105,7 +106,7 @@ TEST(Terminal, ASignalIgnoredAtStartStaysIgnored)
     if (!wait_until_shown(child, kFirstPrompt, received)) return;
     kill(child.pid, SIGHUP);
     send(child, "1\r");
-    if (!wait_until_shown(child, "请赵员工输入轮休日期1~7", received)) return;
+    if (!wait_until_shown(child, "请赵员工输入轮休日期1~7\r\n\033[K: ", received)) return;
     send(child, "\x04");
     receive_rest(child);
     EXPECT_EQ(wait_for(child), 1);

@@ -4,6 +4,9 @@
 
 #include <string>
 
+// Returns the path of tests/e2e/cases/NAME.
+std::string case_path(const std::string& name);
+
 // Returns the bytes of tests/e2e/cases/NAME; aborts when it cannot be read.
 std::string case_file(const std::string& name);
 

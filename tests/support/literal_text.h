@@ -8,6 +8,9 @@
 // Returns the GBK bytes of the UTF-8 text; aborts when iconv cannot convert it.
 std::string gbk_of(const std::string& utf8);
 
+// Returns the UTF-8 text of the GBK bytes; aborts when iconv cannot convert them.
+std::string utf8_of(const std::string& gbk);
+
 // The seven surnames in UTF-8, 赵 first.
 extern const char* const kSurnamesUtf8[7];
 
