@@ -224,10 +224,14 @@ void look_at_the_streams()
     const bool stdout_terminal = isatty(kStdout) != 0;
     const bool stderr_terminal = isatty(kStderr) != 0;
     if (!stdout_terminal && !stderr_terminal) return;
-    const char* codeset = std::setlocale(LC_CTYPE, "") != nullptr ? nl_langinfo(CODESET) : nullptr;
-    TerminalFacts facts = {stdout_terminal,        codeset,
-                           std::getenv("LC_ALL"),  std::getenv("LC_CTYPE"),
-                           std::getenv("LANG"),    std::getenv("TERM"),
+    const char* locale = std::setlocale(LC_CTYPE, "");
+    TerminalFacts facts = {stdout_terminal,
+                           locale,
+                           locale != nullptr ? nl_langinfo(CODESET) : nullptr,
+                           std::getenv("LC_ALL"),
+                           std::getenv("LC_CTYPE"),
+                           std::getenv("LANG"),
+                           std::getenv("TERM"),
                            std::getenv("NO_COLOR")};
     host.stdout_facts = facts;
     const bool stdout_utf8 = terminal_speaks_utf8(facts);

@@ -19,6 +19,11 @@ bool names_utf8(const char* name)
     return false;
 }
 
+bool is_c_locale(const char* name)
+{
+    return std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0;
+}
+
 // One character of the input as the panel shows it: an erase first on a row not painted
 // yet, a tab as spaces, a line feed followed by the next row's erase.
 struct Unit {
@@ -69,10 +74,11 @@ Unit paint_unit(Panel& panel, std::string_view bytes, std::size_t at)
 bool terminal_speaks_utf8(const TerminalFacts& facts)
 {
     if (!facts.is_terminal) return false;
-    if (facts.codeset != nullptr) return names_utf8(facts.codeset);
+    if (facts.locale != nullptr)
+        return is_c_locale(facts.locale) || (facts.codeset != nullptr && names_utf8(facts.codeset));
     for (const char* name : {facts.lc_all, facts.lc_ctype, facts.lang})
-        if (is_set(name)) return names_utf8(name);
-    return false;
+        if (is_set(name)) return is_c_locale(name) || names_utf8(name);
+    return true;  // nothing set: the C locale
 }
 
 bool terminal_takes_colours(const TerminalFacts& facts)

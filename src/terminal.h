@@ -11,7 +11,8 @@
 // What the host knows of one stream and of the user's settings; a missing value is null.
 struct TerminalFacts {
     bool is_terminal;
-    const char* codeset;  // the locale's codeset, when the user's locale could be set
+    const char* locale;   // the locale's name, when the user's locale could be set
+    const char* codeset;  // that locale's codeset
     const char* lc_all;
     const char* lc_ctype;
     const char* lang;
@@ -19,9 +20,10 @@ struct TerminalFacts {
     const char* no_color;
 };
 
-// Returns whether the stream is a terminal that expects UTF-8. When the user's locale could
-// not be set (it is not installed, say), the locale names they set decide, as they would
-// once it is installed.
+// Returns whether the stream is a terminal that expects UTF-8: the locale's codeset says so,
+// or the locale is C or POSIX (set or by default), which a terminal almost always is used
+// with as UTF-8. When the user's locale could not be set (it is not installed, say), the
+// locale names they set decide, as they would once it is installed.
 bool terminal_speaks_utf8(const TerminalFacts& facts);
 
 // Returns whether the stream is a terminal that is known and was not asked to go without

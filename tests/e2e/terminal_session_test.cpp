@@ -3,6 +3,7 @@
 // terminal. What the screen shows is checked cell by cell in terminal_screen_test.py.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -176,9 +177,52 @@ INSTANTIATE_TEST_SUITE_P(
                     ColourCase{"term_unset", {"LANG=C.UTF-8"}, false}),
     colour_name);
 
-TEST(Terminal, ATerminalWithoutAUtf8LocaleGetsTheGbkBytes)
+struct LocaleCase {
+    const char* name;
+    std::vector<std::string> environment;
+    bool utf8;
+};
+
+void PrintTo(const LocaleCase& c, std::ostream* out) { *out << c.name; }
+
+class TerminalLocale : public testing::TestWithParam<LocaleCase> {};
+
+TEST_P(TerminalLocale, DecidesBetweenUtf8AndTheGbkBytes)
 {
-    EXPECT_EQ(first_screen_line(environment("C")), kColoursOn + "\033[K" + gbk_of(kTitleUtf8));
+    const LocaleCase& c = GetParam();
+    EXPECT_EQ(first_screen_line(c.environment),
+              kColoursOn + "\033[K" + (c.utf8 ? kTitleUtf8 : gbk_of(kTitleUtf8)));
+}
+
+std::string locale_name(const testing::TestParamInfo<LocaleCase>& c) { return c.param.name; }
+
+// A terminal with no locale, or the C locale, is almost always UTF-8; a locale that names
+// another codeset gets the GBK bytes, installed or not.
+INSTANTIATE_TEST_SUITE_P(
+    Table, TerminalLocale,
+    testing::Values(LocaleCase{"lang_unset", {"TERM=xterm"}, true},
+                    LocaleCase{"lang_c", environment("C"), true},
+                    LocaleCase{"lang_posix", environment("POSIX"), true},
+                    LocaleCase{"lang_gbk", environment("zh_CN.GBK"), false},
+                    LocaleCase{"lang_gb18030", environment("zh_CN.GB18030"), false},
+                    LocaleCase{"lang_latin1", environment("en_US.ISO-8859-1"), false},
+                    LocaleCase{"empty_lc_all_yields_to_lang",
+                               environment("zh_CN.GB18030", "LC_ALL="), false}),
+    locale_name);
+
+TEST(Terminal, WithoutColoursUtf8OutputIsTheConvertedBytesOfAPipe)
+{
+    // Pieces of 16 KiB and more are converted: no character may be cut at their edges.
+    const std::string input = case_path("every_day_for_everyone.in");
+    Child child = start_on_terminal(PAIBAN_PROGRAM, environment("C.UTF-8", "NO_COLOR=1"), [&] {
+        const int file = open(input.c_str(), O_RDONLY);
+        if (file < 0 || dup2(file, 0) < 0) _exit(126);
+    });
+    const std::string shown = without_carriage_returns(receive_rest(child, 20000));
+    EXPECT_EQ(wait_for(child), 0);
+    const std::string piped = run_program(PAIBAN_PROGRAM, case_file("every_day_for_everyone.in")).out;
+    ASSERT_EQ(shown.size(), utf8_of(piped).size());
+    EXPECT_TRUE(shown == utf8_of(piped));
 }
 
 TEST(StandardErrorOnATerminal, LeavesStandardOutputInAPipeGbk)
@@ -193,11 +237,14 @@ TEST(StandardErrorOnATerminal, LeavesStandardOutputInAPipeGbk)
 
 TEST(StandardErrorOnATerminal, ShowsTheEndOfInputInUtf8WhileAFileGetsGbk)
 {
-    Outcome outcome = run_with_stderr_on_terminal(
-        PAIBAN_PROGRAM, case_file("end_of_input_in_day_list.in"), environment("C.UTF-8"), false);
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_TRUE(outcome.out == case_file("end_of_input_in_day_list.out"));
-    EXPECT_EQ(outcome.err, "paiban: 输入在排班完成之前就结束了\n");
+    for (const std::vector<std::string>& env :
+         {environment("C.UTF-8"), std::vector<std::string>{"TERM=xterm"}}) {
+        Outcome outcome = run_with_stderr_on_terminal(
+            PAIBAN_PROGRAM, case_file("end_of_input_in_day_list.in"), env, false);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_TRUE(outcome.out == case_file("end_of_input_in_day_list.out"));
+        EXPECT_EQ(outcome.err, "paiban: 输入在排班完成之前就结束了\n") << env.back();
+    }
 }
 
 }  // namespace

@@ -19,30 +19,44 @@ struct SettingsCase {
 
 void PrintTo(const SettingsCase& c, std::ostream* out) { *out << c.name; }
 
-TerminalFacts facts(const char* codeset, const char* lc_all, const char* lc_ctype, const char* lang,
-                    const char* term = "xterm", const char* no_color = nullptr)
+// The facts of a terminal whose locale was set (locale and codeset given) or could not be
+// (both null), with the locale names the user set.
+TerminalFacts facts(const char* locale, const char* codeset, const char* lc_all,
+                    const char* lc_ctype, const char* lang, const char* term = "xterm",
+                    const char* no_color = nullptr)
 {
-    return {true, codeset, lc_all, lc_ctype, lang, term, no_color};
+    return {true, locale, codeset, lc_all, lc_ctype, lang, term, no_color};
 }
 
 const SettingsCase kSettingsCases[] = {
-    {"utf8_locale", facts("UTF-8", nullptr, nullptr, "C.UTF-8"), true, true},
-    {"c_locale", facts("ANSI_X3.4-1968", nullptr, nullptr, "C"), false, true},
-    {"installed_gbk_locale", facts("GBK", nullptr, nullptr, "zh_CN.GBK"), false, true},
+    {"utf8_locale", facts("C.UTF-8", "UTF-8", nullptr, nullptr, "C.UTF-8"), true, true},
+    // The C locale at a terminal, set or by default, is taken as UTF-8.
+    {"c_locale", facts("C", "ANSI_X3.4-1968", nullptr, nullptr, "C"), true, true},
+    {"posix_locale", facts("POSIX", "ANSI_X3.4-1968", nullptr, nullptr, "POSIX"), true, true},
+    {"nothing_set", facts("C", "ANSI_X3.4-1968", nullptr, nullptr, nullptr), true, true},
+    {"installed_gbk_locale", facts("zh_CN.GBK", "GBK", nullptr, nullptr, "zh_CN.GBK"), false,
+     true},
+    {"installed_latin1_locale",
+     facts("en_US.ISO-8859-1", "ISO-8859-1", nullptr, nullptr, "en_US.ISO-8859-1"), false, true},
     // The locale could not be set (not installed): the names the user set decide.
-    {"missing_utf8_lang", facts(nullptr, nullptr, nullptr, "en_US.UTF-8"), true, true},
-    {"missing_utf8_lowercase", facts(nullptr, "zh_CN.utf8", nullptr, "C"), true, true},
-    {"missing_gb18030", facts(nullptr, nullptr, nullptr, "zh_CN.GB18030"), false, true},
-    {"first_non_empty_wins", facts(nullptr, "", "POSIX", "en_US.UTF-8"), false, true},
-    {"nothing_set", facts(nullptr, nullptr, nullptr, nullptr), false, true},
-    {"term_unset", facts("UTF-8", nullptr, nullptr, "C.UTF-8", nullptr), true, false},
-    {"term_empty", facts("UTF-8", nullptr, nullptr, "C.UTF-8", ""), true, false},
-    {"term_dumb", facts("UTF-8", nullptr, nullptr, "C.UTF-8", "dumb"), true, false},
-    {"no_color_set", facts("UTF-8", nullptr, nullptr, "C.UTF-8", "xterm", "1"), true, false},
+    {"missing_utf8_lang", facts(nullptr, nullptr, nullptr, nullptr, "en_US.UTF-8"), true, true},
+    {"missing_utf8_lowercase", facts(nullptr, nullptr, "zh_CN.utf8", nullptr, "C"), true, true},
+    {"missing_gb18030", facts(nullptr, nullptr, nullptr, nullptr, "zh_CN.GB18030"), false, true},
+    {"empty_lc_all_yields_to_lang", facts(nullptr, nullptr, "", nullptr, "zh_CN.GB18030"), false,
+     true},
+    {"first_non_empty_wins", facts(nullptr, nullptr, nullptr, "zh_CN.GBK", "en_US.UTF-8"), false,
+     true},
+    {"missing_and_nothing_named", facts(nullptr, nullptr, "", "", ""), true, true},
+    {"term_unset", facts("C.UTF-8", "UTF-8", nullptr, nullptr, "C.UTF-8", nullptr), true, false},
+    {"term_empty", facts("C.UTF-8", "UTF-8", nullptr, nullptr, "C.UTF-8", ""), true, false},
+    {"term_dumb", facts("C.UTF-8", "UTF-8", nullptr, nullptr, "C.UTF-8", "dumb"), true, false},
+    {"no_color_set", facts("C.UTF-8", "UTF-8", nullptr, nullptr, "C.UTF-8", "xterm", "1"), true,
+     false},
     // By the convention an empty NO_COLOR asks for nothing.
-    {"no_color_empty", facts("UTF-8", nullptr, nullptr, "C.UTF-8", "xterm", ""), true, true},
+    {"no_color_empty", facts("C.UTF-8", "UTF-8", nullptr, nullptr, "C.UTF-8", "xterm", ""), true,
+     true},
     {"not_a_terminal",
-     {false, "UTF-8", nullptr, nullptr, "C.UTF-8", "xterm", nullptr},
+     {false, "C.UTF-8", "UTF-8", nullptr, nullptr, "C.UTF-8", "xterm", nullptr},
      false,
      false},
 };
