@@ -1,9 +1,12 @@
-// The POSIX host: read(2) and write(2) on the standard descriptors, waiting with poll(2)
-// where a descriptor is non-blocking; UTF-8 by iconv for a terminal that expects it; and the
-// terminal drawn as the program's panel and given its own colours back at every end,
-// Ctrl-Z and signals included.
+// The POSIX host: read(2) and write(2) on the standard descriptors, waiting in ppoll(2)
+// where a descriptor is not ready; UTF-8 by iconv for a terminal that expects it; and a
+// terminal shown as the program's panel. While the panel is on, a signal is only recorded
+// where it arrives and acted on where the program stands between two characters: the
+// terminal gets its own colours back before the program stops or ends, and the panel when
+// it is continued in the foreground.
 #include "host.h"
 
+#include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -16,6 +19,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "gbk.h"
 #include "terminal.h"
@@ -26,33 +30,82 @@ constexpr int kStdin = 0;
 constexpr int kStdout = 1;
 constexpr int kStderr = 2;
 
-// What the host found at the start and the terminal's panel.
+// How long a terminal that takes nothing is given for the rest of a character and for the
+// colours' reset before the program stops or ends without them.
+constexpr int kPatienceMs = 100;
+
+// What the host found at the start, and the panel while it is on.
 struct HostState {
     bool stdin_terminal;
-    bool stdout_utf8;  // standard output is a terminal that expects UTF-8
-    bool stderr_utf8;  // the same for standard error
-    bool panel_on;     // standard output is a terminal shown in the program's colours
+    bool stdout_utf8;        // standard output is a terminal that expects UTF-8
+    bool stderr_utf8;        // the same for standard error
+    bool panel_on;           // standard output is a terminal shown as the program's panel
+    bool colours_shown;      // the terminal shows the program's colours now
+    int terminal;            // the panel's terminal: a description of its own, non-blocking
     Panel panel;
     iconv_t to_utf8;  // GBK to UTF-8, open when a stream expects UTF-8
     TerminalFacts stdout_facts;
+    sigset_t handled;         // the signals recorded while the panel is on
 };
 
 constinit HostState host = {};
 
-// Shared with the signal handlers, which may run between any two instructions.
-volatile sig_atomic_t colours_shown;
-volatile sig_atomic_t ending_signal;
+// Set by the one handler, which does nothing else; cleared where the program acts on them.
+volatile sig_atomic_t ending_signal;    // a signal that ends the program
+volatile sig_atomic_t stopping_signal;  // Ctrl-Z, or a read or a write from the background
+volatile sig_atomic_t continued;        // SIGCONT: the program was stopped and goes on
 
-// Waits until the descriptor is ready for the events. Returns what poll found there, or 0
-// when poll itself failed.
-short wait_until_ready(int fd, short events)
+void record_signal(int signal_number)
 {
-    pollfd ready = {fd, events, 0};
-    while (poll(&ready, 1, -1) < 0)
-        if (errno != EINTR) return 0;
-    return ready.revents;
+    if (signal_number == SIGTSTP || signal_number == SIGTTIN || signal_number == SIGTTOU)
+        stopping_signal = signal_number;
+    else if (signal_number == SIGCONT)
+        continued = 1;
+    else
+        ending_signal = signal_number;
 }
 
+bool signal_came() { return ending_signal != 0 || stopping_signal != 0 || continued != 0; }
+
+// ---- Waiting ----
+
+enum class Wait { ready, signalled, timed_out, failed };
+
+// Waits until fd is ready for events, at most timeout_ms (-1: as long as it takes). A
+// recorded signal ends the wait, also one that came just before it: the handled signals are
+// blocked from the look at the flags until ppoll lets them in, atomically, while it waits.
+Wait wait_for(int fd, short events, int timeout_ms, short* found = nullptr)
+{
+    sigset_t outside;
+    (void)sigprocmask(SIG_BLOCK, &host.handled, &outside);
+    Wait result = Wait::signalled;
+    int error = 0;
+    if (!signal_came()) {
+        pollfd ready = {fd, events, 0};
+        const timespec limit = {timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+        const int count = ppoll(&ready, 1, timeout_ms < 0 ? nullptr : &limit, &outside);
+        error = errno;
+        result = count > 0    ? Wait::ready
+                 : count == 0 ? Wait::timed_out
+                 : error == EINTR ? Wait::signalled
+                                  : Wait::failed;
+        if (found != nullptr) *found = ready.revents;
+    }
+    (void)sigprocmask(SIG_SETMASK, &outside, nullptr);
+    errno = error;
+    return result;
+}
+
+long now_ms()
+{
+    timespec now = {};
+    (void)clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
+// ---- Writing ----
+
+// Writes all of the bytes to a descriptor that is not the panel's terminal.
 int write_all(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
@@ -64,7 +117,7 @@ int write_all(int fd, std::string_view bytes)
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
             // A parent may have left the descriptor non-blocking; its flags are shared with
             // that parent, so wait for room instead of changing them.
-            if (wait_until_ready(fd, POLLOUT) == 0) return errno;
+            if (wait_for(fd, POLLOUT, -1) == Wait::failed) return errno;
         } else if (errno != EINTR) {
             return errno;
         }
@@ -72,32 +125,174 @@ int write_all(int fd, std::string_view bytes)
     return 0;
 }
 
-// Converts GBK to UTF-8 piece by piece; a byte that is not GBK passes unchanged.
-int write_utf8(int fd, std::string_view bytes)
+// Converts whole GBK characters to UTF-8 into out, which has room for one and a half times
+// their bytes; a byte that is not GBK passes unchanged.
+std::string_view to_utf8(std::string_view gbk, std::span<char> out)
 {
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t in_left = bytes.size();
-    char converted[16 * 1024];
+    char* in = const_cast<char*>(gbk.data());
+    std::size_t in_left = gbk.size();
+    char* next = out.data();
+    std::size_t out_left = out.size();
     while (in_left > 0) {
-        char* out = converted;
-        std::size_t out_left = sizeof converted;
-        const std::size_t result = iconv(host.to_utf8, &in, &in_left, &out, &out_left);
-        const bool stuck = result == static_cast<std::size_t>(-1) && errno != E2BIG;
-        int error = write_all(fd, {converted, static_cast<std::size_t>(out - converted)});
-        if (error == 0 && stuck) {
-            error = write_all(fd, {in, 1});
-            ++in;
-            --in_left;
-        }
-        if (error != 0) return error;
+        if (iconv(host.to_utf8, &in, &in_left, &next, &out_left) != static_cast<std::size_t>(-1))
+            break;
+        if (errno == E2BIG || out_left == 0) break;
+        *next++ = *in++;
+        --in_left;
+        --out_left;
+    }
+    return {out.data(), static_cast<std::size_t>(next - out.data())};
+}
+
+// Writes to a descriptor as the stream shows text, in pieces of whole characters.
+int write_shown(int fd, std::string_view bytes, bool utf8)
+{
+    if (!utf8) return write_all(fd, bytes);
+    char converted[24 * 1024];
+    while (!bytes.empty()) {
+        const std::size_t piece = whole_gbk_prefix(bytes, sizeof converted * 2 / 3);
+        if (const int error = write_all(fd, to_utf8(bytes.substr(0, piece), converted)); error != 0)
+            return error;
+        bytes.remove_prefix(piece);
     }
     return 0;
 }
 
-int write_shown(int fd, std::string_view bytes, bool utf8)
+// Writes to the panel's terminal for at most the patience, heedless of signals: the rest of
+// a character, the colours' reset, the panel put back. Returns how many bytes went.
+std::size_t write_within_patience(std::string_view bytes)
 {
-    return utf8 ? write_utf8(fd, bytes) : write_all(fd, bytes);
+    const long deadline = now_ms() + kPatienceMs;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = write(host.terminal, bytes.data() + done, bytes.size() - done);
+        if (written > 0) {
+            done += static_cast<std::size_t>(written);
+            continue;
+        }
+        const long left = deadline - now_ms();
+        if (written == 0 || (errno != EAGAIN && errno != EINTR) || left <= 0) break;
+        pollfd ready = {host.terminal, POLLOUT, 0};
+        (void)poll(&ready, 1, static_cast<int>(left));
+    }
+    return done;
 }
+
+// ---- Acting on signals ----
+
+bool in_foreground() { return tcgetpgrp(kStdout) == getpgrp(); }
+
+void set_action(int signal_number, void (*handler)(int))
+{
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    action.sa_mask = host.handled;
+    // No SA_RESTART: a signal ends the system call it came in, so that it is acted on now.
+    (void)sigaction(signal_number, &action, nullptr);
+}
+
+// The colours given back, but only between two characters: a reset in the middle of one
+// would show as garbage.
+void give_colours_back(bool at_clean_point)
+{
+    if (host.colours_shown && at_clean_point) (void)write_within_patience(kColoursGivenBack);
+    host.colours_shown = false;
+    host.panel.painting = false;
+}
+
+// After a stop: in the foreground the panel's colours are put on again, and the row the
+// cursor is on is painted; in the background nothing is painted.
+void resume()
+{
+    if (!in_foreground()) return;
+    host.colours_shown = true;
+    host.panel.painting = true;
+    (void)write_within_patience(kColoursPutBack);
+}
+
+[[noreturn]] void end_by(int signal_number, bool at_clean_point)
+{
+    give_colours_back(at_clean_point);
+    set_action(signal_number, SIG_DFL);
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, signal_number);
+    (void)sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+    (void)std::raise(signal_number);
+    std::_Exit(128 + signal_number);  // the default action ends the process before this
+}
+
+// Stops as the default action would, and goes on from here once continued.
+void stop_by(int signal_number, bool at_clean_point)
+{
+    give_colours_back(at_clean_point);
+    set_action(signal_number, SIG_DFL);
+    (void)std::raise(signal_number);
+    set_action(signal_number, record_signal);
+    continued = 0;
+    resume();
+}
+
+// Acts on every signal recorded. at_clean_point says whether the terminal stands between
+// two characters.
+void act_on_signals(bool at_clean_point)
+{
+    if (ending_signal != 0) end_by(ending_signal, at_clean_point);
+    while (stopping_signal != 0) {
+        const int signal_number = stopping_signal;
+        stopping_signal = 0;
+        stop_by(signal_number, at_clean_point);
+        at_clean_point = true;
+    }
+    if (continued != 0) {
+        continued = 0;
+        resume();
+    }
+}
+
+// Writes to the panel's terminal through its own non-blocking description, waiting for
+// room in ppoll. A signal is acted on once the bytes written so far end a character or a
+// sequence; within the patience the rest of one started is written first.
+int write_to_terminal(std::string_view bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        if (signal_came()) {
+            const std::size_t clean = clean_end(bytes, done, host.stdout_utf8);
+            done += write_within_patience(bytes.substr(done, clean - done));
+            act_on_signals(done == clean);
+            continue;
+        }
+        const ssize_t written = write(host.terminal, bytes.data() + done, bytes.size() - done);
+        if (written > 0) {
+            done += static_cast<std::size_t>(written);
+        } else if (written == 0) {
+            return kWriteMadeNoProgressError;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (wait_for(host.terminal, POLLOUT, -1) == Wait::failed) return errno;
+        } else if (errno != EINTR) {
+            return errno;
+        }
+    }
+    return 0;
+}
+
+int write_output_once(std::string_view bytes)
+{
+    if (!host.panel_on) return write_shown(kStdout, bytes, host.stdout_utf8);
+    char painted[16 * 1024];
+    char converted[24 * 1024];
+    while (!bytes.empty()) {
+        const Painted piece = paint_panel(host.panel, bytes, painted);
+        const std::string_view shown = {painted, piece.written};
+        const int error = write_to_terminal(host.stdout_utf8 ? to_utf8(shown, converted) : shown);
+        if (error != 0) return error;
+        bytes.remove_prefix(piece.taken);
+    }
+    return 0;
+}
+
+// ---- Reading ----
 
 // A terminal without canonical input and with MIN 0 gives 0 bytes while nobody has typed:
 // that is no end of the input.
@@ -111,111 +306,90 @@ bool reads_nothing_while_idle()
 // Waits for input on such a terminal; false when it hung up instead.
 bool wait_for_typing()
 {
-    const short found = wait_until_ready(kStdin, POLLIN);
-    return found != 0 && (found & (POLLHUP | POLLERR | POLLNVAL)) == 0;
+    short found = 0;
+    const Wait wait = wait_for(kStdin, POLLIN, -1, &found);
+    return wait == Wait::signalled ||
+           (wait == Wait::ready && (found & (POLLHUP | POLLERR | POLLNVAL)) == 0);
 }
 
-// Writes to the terminal from a signal handler, but only when it takes the bytes at once;
-// returns whether it did. A handler must never block on a terminal whose output is stopped
-// (Ctrl-S) or that nobody reads: a signal meant to end the program would then not end it.
-bool write_if_ready(std::string_view bytes)
+// While the panel is on, the wait for input is one that a signal ends. A read from the
+// terminal in the background is made at once: it stops the program, as job control has it.
+InputChunk read_when_ready(std::span<char> buffer)
 {
-    pollfd ready = {kStdout, POLLOUT, 0};
-    if (poll(&ready, 1, 100) != 1 || (ready.revents & POLLOUT) == 0) return false;
-    const ssize_t written = write(kStdout, bytes.data(), bytes.size());
-    (void)written;
-    return true;
-}
-
-// When the terminal takes nothing now, a child process waits until it does and gives it its
-// colours back then, before whatever the shell writes next (a terminal's writers take turns
-// whole), while the program itself ends at once.
-void restore_when_the_terminal_takes_output()
-{
-    if (fork() != 0) return;
-    const ssize_t written = write(kStdout, kColoursGivenBack.data(), kColoursGivenBack.size());
-    _exit(written < 0 ? 1 : 0);
-}
-
-// Should the restore block all the same (room for only part of it), the alarm ends the
-// program a second later by the signal that was meant to end it.
-void end_by_pending_signal(int) { (void)std::raise(static_cast<int>(ending_signal)); }
-
-// Gives the terminal its colours back, then ends the process as the signal would have: the
-// handler was installed with SA_RESETHAND, so the default action is back.
-void end_by_signal(int signal_number)
-{
-    if (colours_shown != 0) {
-        ending_signal = signal_number;
-        struct sigaction on_alarm = {};
-        on_alarm.sa_handler = end_by_pending_signal;
-        (void)sigaction(SIGALRM, &on_alarm, nullptr);
-        alarm(1);
-        if (!write_if_ready(kColoursGivenBack)) restore_when_the_terminal_takes_output();
+    for (;;) {
+        if (host.panel_on) {
+            act_on_signals(true);
+            if (!host.stdin_terminal || in_foreground()) {
+                const Wait wait = wait_for(kStdin, POLLIN, -1);
+                if (wait == Wait::signalled) continue;
+                if (wait == Wait::failed) return {0, errno};
+            }
+        }
+        const ssize_t count = read(kStdin, buffer.data(), buffer.size());
+        if (count > 0) return {static_cast<std::size_t>(count), 0};
+        if (count == 0) {
+            if (reads_nothing_while_idle() && wait_for_typing()) continue;
+            return {0, 0};
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (wait_for(kStdin, POLLIN, -1) == Wait::failed) return {0, errno};
+        } else if (errno != EINTR) {
+            return {0, errno};
+        }
     }
-    (void)std::raise(signal_number);
 }
 
-void install_stop_handler(int signal_number);
+// ---- Start and end ----
 
-// Ctrl-Z (or a read or write from the background): gives the terminal its colours back,
-// stops as the default action would, and on being continued in the foreground puts the
-// colours on again before anything else is written. All of it happens here, with calls that
-// are safe in a handler, wherever the program was; in the middle of a write to the terminal
-// its sequences land wherever that write stopped, inside a character too.
-void stop_by_signal(int signal_number)
+// The signals whose default action ends the process and that come from outside: the faults
+// of the program's own instructions (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS,
+// SIGABRT) cannot be acted on later, and SIGPIPE keeps its default, which ends a run whose
+// reader has gone at once.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
+                                  SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
+
+bool ignored_at_start(int signal_number)
 {
-    const int saved_errno = errno;
-    if (colours_shown != 0) (void)write_if_ready(kColoursGivenBack);
-    struct sigaction default_action = {};
-    default_action.sa_handler = SIG_DFL;
-    (void)sigaction(signal_number, &default_action, nullptr);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, signal_number);
-    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    kill(getpid(), signal_number);  // the process stops here until it is continued
-    install_stop_handler(signal_number);
-    if (colours_shown != 0 && tcgetpgrp(kStdout) == getpgrp())
-        (void)write_if_ready(kColoursPutBack);
-    errno = saved_errno;
+    struct sigaction before = {};
+    return sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN;
 }
 
 // A signal the program was started with ignored (a hang-up under nohup, say) stays ignored.
-void install_handler(int signal_number, void (*handler)(int), int flags)
-{
-    struct sigaction before = {};
-    sigaction(signal_number, nullptr, &before);
-    if (before.sa_handler == SIG_IGN) return;
-    struct sigaction action = {};
-    action.sa_handler = handler;
-    action.sa_flags = flags;
-    sigaction(signal_number, &action, nullptr);
-}
-
-void install_stop_handler(int signal_number)
-{
-    install_handler(signal_number, stop_by_signal, SA_RESTART);
-}
-
 void install_signal_handlers()
 {
-    for (int signal_number : {SIGINT, SIGHUP, SIGTERM, SIGQUIT})
-        install_handler(signal_number, end_by_signal, static_cast<int>(SA_RESETHAND | SA_NODEFER));
-    for (int signal_number : {SIGTSTP, SIGTTIN, SIGTTOU}) install_stop_handler(signal_number);
+    int all[std::size(kEndingSignals) + 4 + 64];
+    std::size_t count = 0;
+    for (int signal_number : kEndingSignals) all[count++] = signal_number;
+    for (int signal_number : {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT})
+        all[count++] = signal_number;
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX && count < std::size(all);
+         ++signal_number)
+        all[count++] = signal_number;
+    sigemptyset(&host.handled);
+    for (std::size_t i = 0; i < count; ++i)
+        if (!ignored_at_start(all[i])) (void)sigaddset(&host.handled, all[i]);
+    for (std::size_t i = 0; i < count; ++i)
+        if (sigismember(&host.handled, all[i]) == 1) set_action(all[i], record_signal);
 }
 
-int write_output_once(std::string_view bytes)
+// The handlers' defaults back, and a signal that came on the way out ends the process now.
+void uninstall_signal_handlers()
 {
-    if (!host.panel_on) return write_shown(kStdout, bytes, host.stdout_utf8);
-    char panel_bytes[16 * 1024];
-    while (!bytes.empty()) {
-        const Painted painted = paint_panel(host.panel, bytes, panel_bytes);
-        const int error = write_shown(kStdout, {panel_bytes, painted.written}, host.stdout_utf8);
-        if (error != 0) return error;
-        bytes.remove_prefix(painted.taken);
-    }
-    return 0;
+    const int pending = ending_signal;
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number)
+        if (sigismember(&host.handled, signal_number) == 1) set_action(signal_number, SIG_DFL);
+    sigemptyset(&host.handled);
+    if (pending != 0) (void)std::raise(pending);
+}
+
+// The panel is written through a description of the terminal of the program's own, which it
+// can make non-blocking without touching the shell's: a write then never blocks, and every
+// wait is one that a signal ends. Where the terminal cannot be opened again, standard output.
+int open_own_terminal()
+{
+    const char* name = ttyname(kStdout);
+    const int fd = name != nullptr ? open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
+    return fd >= 0 ? fd : kStdout;
 }
 
 void look_at_the_streams()
@@ -245,22 +419,9 @@ void look_at_the_streams()
     host.stderr_utf8 = stderr_utf8;
 }
 
-InputChunk read_input(std::span<char> buffer)
-{
-    for (;;) {
-        const ssize_t count = read(kStdin, buffer.data(), buffer.size());
-        if (count > 0) return {static_cast<std::size_t>(count), 0};
-        if (count == 0) {
-            if (reads_nothing_while_idle() && wait_for_typing()) continue;
-            return {0, 0};
-        }
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (wait_until_ready(kStdin, POLLIN) == 0) return {0, errno};
-        } else if (errno != EINTR) {
-            return {0, errno};
-        }
-    }
-}
+// ---- The entry points ----
+
+InputChunk read_input(std::span<char> buffer) { return read_when_ready(buffer); }
 
 void give_back_input(std::size_t count)
 {
@@ -278,16 +439,22 @@ int write_output(std::string_view bytes, std::size_t times)
 
 void write_error(std::string_view line) { (void)write_shown(kStderr, line, host.stderr_utf8); }
 
+// A program started in the background paints nothing until it is brought to the foreground.
 void start_colours()
 {
     if (!terminal_takes_colours(host.stdout_facts)) return;
-    install_signal_handlers();
-    host.panel = {.column = 0, .row_unpainted = true};
+    host.terminal = open_own_terminal();
+    host.panel.row_unpainted = true;
     host.panel_on = true;
-    colours_shown = 1;
-    (void)write_all(kStdout, kColoursOn);
+    install_signal_handlers();
+    if (!in_foreground()) return;
+    host.colours_shown = true;
+    host.panel.painting = true;
+    (void)write_to_terminal(kColoursOn);
 }
 
+// At the end the terminal gets its own colours back. A stop on the way puts the colours on
+// again, so the reset is written until it is the last word.
 void note_input()
 {
     if (host.panel_on && host.stdin_terminal) panel_after_input(host.panel);
@@ -295,10 +462,15 @@ void note_input()
 
 void stop_colours()
 {
-    if (colours_shown == 0) return;
-    colours_shown = 0;
+    if (!host.panel_on) return;
+    act_on_signals(true);
+    while (host.colours_shown) {
+        host.colours_shown = false;
+        host.panel.painting = false;
+        (void)write_to_terminal(kColoursGivenBack);
+    }
     host.panel_on = false;
-    (void)write_all(kStdout, kColoursGivenBack);
+    uninstall_signal_handlers();
 }
 
 std::string_view error_text(int error) { return std::strerror(error); }

@@ -43,17 +43,15 @@ Unit paint_unit(Panel& panel, std::string_view bytes, std::size_t at)
 {
     Unit unit = {{}, 0, 1};
     const char c = bytes[at];
-    if (panel.row_unpainted) {
-        put(unit, kEraseToEndOfRow);
-        panel.row_unpainted = false;
-    }
+    if (panel.row_unpainted && panel.painting) put(unit, kEraseToEndOfRow);
+    panel.row_unpainted = false;
     if (c == '\t') {
         const int spaces = 8 - panel.column % 8;
         put(unit, std::string_view("        ", static_cast<std::size_t>(spaces)));
         panel.column += spaces;
     } else if (c == '\n') {
         put(unit, "\n");
-        put(unit, kEraseToEndOfRow);
+        if (panel.painting) put(unit, kEraseToEndOfRow);
         panel.column = 0;
     } else if (c == '\r') {
         put(unit, "\r");
@@ -67,6 +65,26 @@ Unit paint_unit(Panel& panel, std::string_view bytes, std::size_t at)
         ++panel.column;
     }
     return unit;
+}
+
+// Returns how many bytes the character or sequence that starts at bytes[at] has.
+std::size_t unit_length(std::string_view bytes, std::size_t at, bool utf8)
+{
+    const auto c = static_cast<unsigned char>(bytes[at]);
+    std::size_t length = 1;
+    if (c == 0x1b && at + 1 < bytes.size() && bytes[at + 1] == '[') {
+        // A control sequence: parameters and intermediates up to its final byte.
+        std::size_t end = at + 2;
+        while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3f) ++end;
+        length = end + 1 - at;
+    } else if (c == 0x1b) {
+        length = 2;
+    } else if (utf8) {
+        length = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1;
+    } else if (c >= 0x81) {
+        length = 2;
+    }
+    return length < bytes.size() - at ? length : bytes.size() - at;
 }
 
 }  // namespace
@@ -106,4 +124,11 @@ void panel_after_input(Panel& panel)
 {
     panel.column = 0;
     panel.row_unpainted = true;
+}
+
+std::size_t clean_end(std::string_view bytes, std::size_t at, bool utf8)
+{
+    std::size_t end = 0;
+    while (end < at) end += unit_length(bytes, end, utf8);
+    return end;
 }

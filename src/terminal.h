@@ -1,6 +1,7 @@
 // How a terminal is shown the program's texts: whether it takes UTF-8, whether it gets the
-// program's colours, and the black-on-white panel drawn across every row the program
-// writes. Pure: the host gathers the facts and writes the bytes.
+// program's colours, the black-on-white panel drawn across every row the program writes, and
+// where in the bytes sent to it a character or a sequence ends. Pure: the host gathers the
+// facts and writes the bytes.
 #ifndef PAIBAN_SRC_TERMINAL_H
 #define PAIBAN_SRC_TERMINAL_H
 
@@ -44,6 +45,7 @@ inline constexpr std::string_view kColoursPutBack = "\033[30;107m\033[K";
 struct Panel {
     int column;          // the cursor's column, counted from 0
     bool row_unpainted;  // the cursor is at the start of a row that no erase has filled
+    bool painting;       // the program's colours are on, and fresh rows are erased in them
 };
 
 // How much of its input one paint_panel took, and how many bytes it wrote.
@@ -54,10 +56,16 @@ struct Painted {
 
 // Copies bytes into out for the panel, as many whole characters as out has room for: a tab
 // becomes spaces up to the next stop of eight columns (a GBK character is two columns wide),
-// and every row the cursor arrives at is erased to its end before anything is written on it.
+// and while painting every row the cursor arrives at is erased to its end before anything
+// is written on it.
 Painted paint_panel(Panel& panel, std::string_view bytes, std::span<char> out);
 
 // The user has typed a line at the terminal: the cursor is at the start of a new row.
 void panel_after_input(Panel& panel);
+
+// Returns where the character or escape sequence that bytes[at] stands in ends (at itself
+// when a character or a sequence starts there): the first point from at on at which the
+// terminal can be given other bytes without cutting one in two. The bytes are UTF-8, or GBK.
+std::size_t clean_end(std::string_view bytes, std::size_t at, bool utf8);
 
 #endif  // PAIBAN_SRC_TERMINAL_H

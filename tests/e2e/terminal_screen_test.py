@@ -1,32 +1,50 @@
 #!/usr/bin/env python3
 """What a person sees when paiban runs at a terminal.
 
-The program runs on a pseudo-terminal of 100 columns; everything it writes is replayed into a
-terminal model (pyte) and the cells are checked: the text, and the black-on-white panel from
-the first row to the last, across the whole width, while the program's colours are on, and
-the terminal's own colours after it ends, after Ctrl-Z, and when one signal ends it while the
-terminal takes no output.
+The program runs on a pseudo-terminal, alone or as a job of a small shell that stops and
+continues it as a shell's job control does; everything it writes is replayed into a terminal
+model (pyte) and the cells are checked: the text, the black-on-white panel across every row
+at every width, the terminal's own colours while it is stopped and after it ends, the prompt
+after fg, and that no signal ever cuts a character or a sequence in two.
 
-    terminal_screen_test.py PROGRAM
+    terminal_screen_test.py PROGRAM CASES_DIR [unittest arguments]
 """
+import ctypes
 import fcntl
 import os
+import resource
 import select
 import signal
 import struct
 import sys
 import termios
+import threading
 import time
 import unittest
 
 import pyte
 
 PROGRAM = None
-COLUMNS = 100
+CASES = None
 COLOURS_ON = b"\x1b[30;107m"
-COLOURS_OFF = b"\x1b[0m"
+ERASE = b"\x1b[K"
+GIVEN_BACK = b"\x1b[0m\x1b[K"
+PUT_BACK = b"\x1b[30;107m\x1b[K"
 SURNAMES = "赵钱孙李周吴陈"
 TITLE = "*******************欢迎进入排班系统**********************"
+BANNER = [TITLE, "#\t\t\t特别注意!\t\t\t#", "#\t\t请各位工作人员输入自己想要轮休的日期\t#",
+          "#\t\t请先选择你要选择的次数\t\t\t#", "#\t\t再选择你要轮休的日期\t\t\t#",
+          "#\t\t选择只能一次一次来，选完一次后回车\t#", "#\t\tqo\t\t\t\t\t#", "#\t\t\t\t\t\t\t#", TITLE]
+LIBC = ctypes.CDLL(None, use_errno=True)
+PR_SET_PDEATHSIG = 1
+
+
+def count_prompt(e):
+    return "请%s员工输入你想选择的次数1~7" % SURNAMES[e]
+
+
+def day_prompt(e):
+    return "请%s员工输入轮休日期1~7" % SURNAMES[e]
 
 
 def environment(**extra):
@@ -35,77 +53,147 @@ def environment(**extra):
     return env
 
 
-class Terminal:
-    """The program on a pseudo-terminal. With job_control, a small shell stands between: the
-    program runs in a process group of its own in the foreground, so that Ctrl-Z stops it;
-    started in_background, it is a background job that the shell brings to the foreground,
-    as fg does, once it has stopped."""
+def case_path(name):
+    return os.path.join(CASES, name + ".in")
 
-    def __init__(self, env, rows=60, stdin_path=None, job_control=False, in_background=False):
+
+def die_with_parent(parent):
+    """In a child: it is killed when its parent ends, so that no test leaves a process
+    behind, also when the test itself is killed on a timeout."""
+    LIBC.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+    if os.getppid() != parent:
+        os._exit(1)
+
+
+def run_shell(terminal, job, commands, reports, announce, auto_fg):
+    """A shell's job control, for one job: on a stop it takes the terminal back and waits
+    for the test's fg or bg (or brings the job back at once), and ends as the job ends."""
+    signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+
+    def say(text):
+        if announce:
+            os.write(terminal, text)
+
+    def foreground():
+        os.tcsetpgrp(terminal, job)
+        os.kill(-job, signal.SIGCONT)
+
+    while True:
+        _, status = os.waitpid(job, os.WUNTRACED)
+        if os.WIFSTOPPED(status):
+            os.tcsetpgrp(terminal, os.getpgrp())
+            say(b"\r\n[1]+  Stopped                 paiban\r\n$ ")
+            os.write(reports, b"s")
+            command = b"f" if auto_fg else os.read(commands, 1)
+            if command == b"f":
+                say(b"fg\r\npaiban\r\n")
+                foreground()
+            elif command == b"b":
+                say(b"bg\r\n[1]+ paiban &\r\n$ ")
+                os.kill(-job, signal.SIGCONT)
+            else:
+                os.kill(-job, signal.SIGKILL)
+        elif os.WIFEXITED(status):
+            os._exit(os.WEXITSTATUS(status))
+        elif os.WIFSIGNALED(status):
+            os._exit(128 + os.WTERMSIG(status))
+
+
+class Terminal:
+    """The program on a pseudo-terminal of rows by columns. With shell, a small shell
+    stands between, as a session's leader: the program is its job, in a process group of its
+    own, in the foreground unless in_background. prepare runs in the program's process just
+    before it starts."""
+
+    def __init__(self, test, env=None, rows=60, columns=100, stdin_path=None, shell=False,
+                 in_background=False, announce=True, auto_fg=False, prepare=None):
         master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, COLUMNS, 0, 0))
+        self.resize_fd(slave, rows, columns)
+        pid_read, pid_write = os.pipe()
+        command_read, command_write = os.pipe()
         report_read, report_write = os.pipe()
+        test_pid = os.getpid()
         pid = os.fork()
         if pid == 0:
             try:
-                os.close(master)
-                os.close(report_read)
+                die_with_parent(test_pid)
+                for fd in (master, pid_read, command_write, report_read):
+                    os.close(fd)
                 os.setsid()
                 fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
-                if job_control:
-                    child = os.fork()
-                    if child != 0:
-                        os.write(report_write, b"%d" % child)
-                        signal.signal(signal.SIGTTOU, signal.SIG_IGN)
-                        while True:
-                            _, status = os.waitpid(child, os.WUNTRACED)
-                            if os.WIFSTOPPED(status) and in_background:
-                                in_background = False
-                                os.tcsetpgrp(slave, child)
-                                os.kill(-child, signal.SIGCONT)
-                            elif os.WIFEXITED(status):
-                                os._exit(os.WEXITSTATUS(status))
-                            elif os.WIFSIGNALED(status):
-                                os._exit(128 + os.WTERMSIG(status))
+                if shell:
+                    shell_pid = os.getpid()
+                    job = os.fork()
+                    if job != 0:
+                        os.write(pid_write, b"%d" % job)
+                        run_shell(slave, job, command_read, report_write, announce, auto_fg)
+                    die_with_parent(shell_pid)
                     os.setpgid(0, 0)
                     if not in_background:
                         signal.signal(signal.SIGTTOU, signal.SIG_IGN)
                         os.tcsetpgrp(slave, os.getpgrp())
                         signal.signal(signal.SIGTTOU, signal.SIG_DFL)
                 else:
-                    os.write(report_write, b"%d" % os.getpid())
-                os.close(report_write)
+                    os.write(pid_write, b"%d" % os.getpid())
+                for fd in (pid_write, command_read, report_write):
+                    os.close(fd)
+                resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+                # Python starts with these two ignored; the program is started as a shell
+                # starts it.
+                signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+                signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
                 stdin = os.open(stdin_path, os.O_RDONLY) if stdin_path else slave
                 os.dup2(stdin, 0)
                 os.dup2(slave, 1)
                 os.dup2(slave, 2)
-                os.execve(PROGRAM, [PROGRAM], env)
+                if prepare:
+                    prepare()
+                os.execve(PROGRAM, [PROGRAM], env or environment())
             finally:
                 os._exit(127)
-        os.close(slave)
-        os.close(report_write)
+        for fd in (slave, pid_write, command_read, report_write):
+            os.close(fd)
         self.pid = pid
-        self.program_pid = int(os.read(report_read, 32))
-        os.close(report_read)
+        self.program_pid = int(os.read(pid_read, 32))
+        os.close(pid_read)
         self.master = master
+        self.commands = command_write
+        self.reports = report_read
         self.output = b""
+        self.status = None
+        test.addCleanup(self.close)
+
+    @staticmethod
+    def resize_fd(fd, rows, columns):
+        fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+
+    def resize(self, rows, columns):
+        """As a terminal window is resized: the program's process group gets SIGWINCH."""
+        self.resize_fd(self.master, rows, columns)
 
     def receive(self, timeout=5.0):
         """Reads what is there within the timeout; False at the end of the output."""
-        ready, _, _ = select.select([self.master], [], [], timeout)
+        ready, _, _ = select.select([self.master], [], [], max(timeout, 0))
         if not ready:
             return True
         try:
             data = os.read(self.master, 65536)
-        except OSError:  # EIO: the program has ended and closed the terminal
+        except OSError:  # EIO: the program has ended and nothing holds the terminal
             return False
         self.output += data
         return bool(data)
 
-    def wait_for(self, text, timeout=5.0):
+    def settle(self, quiet=0.3):
+        """Reads until nothing more arrives for a while."""
+        while True:
+            before = len(self.output)
+            if not self.receive(quiet) or len(self.output) == before:
+                return
+
+    def wait_for(self, text, timeout=5.0, start=0):
         deadline = time.monotonic() + timeout
         wanted = text.encode() if isinstance(text, str) else text
-        while wanted not in self.output:
+        while wanted not in self.output[start:]:
             if time.monotonic() > deadline or not self.receive(deadline - time.monotonic()):
                 raise AssertionError("%r did not arrive; the screen got %r"
                                      % (text, self.output[-300:]))
@@ -113,190 +201,407 @@ class Terminal:
     def type(self, text):
         os.write(self.master, text.encode())
 
+    def state(self):
+        try:
+            with open("/proc/%d/stat" % self.program_pid) as stat:
+                return stat.read().rsplit(")", 1)[1].split()[0]
+        except OSError:
+            return "gone"
+
+    def wait_state(self, stopped, timeout=5.0):
+        deadline = time.monotonic() + timeout
+        while (self.state() == "T") != stopped:
+            if time.monotonic() > deadline:
+                raise AssertionError("the program did not %s" % ("stop" if stopped else "go on"))
+            self.receive(0.01)
+
+    def stopped(self, timeout=5.0):
+        """Waits for the shell to say the job has stopped; False if it did not."""
+        ready, _, _ = select.select([self.reports], [], [], timeout)
+        return bool(ready) and os.read(self.reports, 1) == b"s"
+
+    def fg(self):
+        os.write(self.commands, b"f")
+
+    def bg(self):
+        os.write(self.commands, b"b")
+
     def finish(self, timeout=10.0):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline and self.receive(deadline - time.monotonic()):
             pass
-        return self.wait(timeout)
+        return self.wait(deadline - time.monotonic())
 
     def wait(self, timeout=10.0):
         deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
+        while self.status is None:
             pid, status = os.waitpid(self.pid, os.WNOHANG)
             if pid != 0:
-                os.close(self.master)
-                return os.waitstatus_to_exitcode(status)
-            time.sleep(0.01)
-        os.kill(self.pid, signal.SIGKILL)
-        raise AssertionError("the program did not end within %s s" % timeout)
+                self.status = os.waitstatus_to_exitcode(status)
+            elif time.monotonic() > deadline:
+                raise AssertionError("the program did not end within %s s" % timeout)
+            else:
+                time.sleep(0.01)
+        return self.status
 
-    def state(self):
-        with open("/proc/%d/stat" % self.program_pid) as stat:
-            return stat.read().rsplit(")", 1)[1].split()[0]
+    def close(self):
+        if self.status is None:
+            for pid in (self.program_pid, self.pid):
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+            os.waitpid(self.pid, 0)
+            self.status = "killed"
+        for fd in (self.master, self.commands, self.reports):
+            try:
+                os.close(fd)
+            except OSError:
+                pass
 
 
-def screen_of(data, rows):
-    screen = pyte.Screen(COLUMNS, rows)
+class SlowReader(threading.Thread):
+    """Reads the terminal a little at a time, as a slow terminal takes output."""
+
+    def __init__(self, terminal, piece=1024, pause=0.005):
+        super().__init__(daemon=True)
+        self.terminal, self.piece, self.pause = terminal, piece, pause
+        self.start()
+
+    def run(self):
+        while True:
+            try:
+                data = os.read(self.terminal.master, self.piece)
+            except OSError:
+                return
+            if not data:
+                return
+            self.terminal.output += data
+            time.sleep(self.pause)
+
+
+def screen_of(data, rows, columns=100):
+    screen = pyte.Screen(columns, rows)
     pyte.ByteStream(screen).feed(data)
     return screen
 
 
 def panel_colour():
     """The background the model gives the program's colour sequence."""
-    screen = screen_of(COLOURS_ON + b"x", 1)
-    return screen.buffer[0][0].bg
+    return screen_of(COLOURS_ON + b"x", 1).buffer[0][0].bg
 
 
-def shown(text):
-    """The text as the screen shows it: tabs at stops of eight columns, a CJK character two
-    columns wide, line ends in place of the line feeds."""
-    lines = []
+def row_colours(screen, y):
+    return {screen.buffer[y][x].bg for x in range(screen.columns)}
+
+
+def wide(c):
+    return ord(c) > 0x2e80
+
+
+def screen_rows(text, columns):
+    """The rows a terminal of that many columns shows the text on: tabs at stops of eight
+    columns of the line, a CJK character two columns wide, a line longer than the row
+    wrapped to the next one."""
+    rows = []
     for line in text.split("\n"):
-        widened = "".join(c + "\0" if ord(c) > 0x2e80 else c for c in line)
-        lines.append(widened.expandtabs(8).replace("\0", ""))
-    return lines
+        expanded = "".join(c + "\0" if wide(c) else c for c in line).expandtabs(8)
+        row, width = "", 0
+        for c in expanded.replace("\0", ""):
+            cells = 2 if wide(c) else 1
+            if width + cells > columns:
+                rows.append(row)
+                row, width = "", 0
+            row, width = row + c, width + cells
+        rows.append(row)
+    return rows
 
 
-BANNER = [TITLE, "#\t\t\t特别注意!\t\t\t#", "#\t\t请各位工作人员输入自己想要轮休的日期\t#",
-          "#\t\t请先选择你要选择的次数\t\t\t#", "#\t\t再选择你要轮休的日期\t\t\t#",
-          "#\t\t选择只能一次一次来，选完一次后回车\t#", "#\t\tqo\t\t\t\t\t#", "#\t\t\t\t\t\t\t#", TITLE]
+def units(data):
+    """The offsets at which a character or a sequence of the UTF-8 bytes starts."""
+    starts, at = set(), 0
+    while at < len(data):
+        starts.add(at)
+        c = data[at]
+        if c == 0x1b and data[at + 1:at + 2] == b"[":
+            end = at + 2
+            while end < len(data) and 0x20 <= data[end] <= 0x3f:
+                end += 1
+            at = end + 1
+        else:
+            at += 4 if c >= 0xf0 else 3 if c >= 0xe0 else 2 if c >= 0xc0 else 1
+    starts.add(len(data))
+    return starts
 
 
 def answer_session(terminal, days):
-    """Types a whole session as a person would, waiting for each prompt."""
-    for e, day in enumerate(days):
-        terminal.wait_for("请%s员工输入你想选择的次数1~7" % SURNAMES[e])
+    """Types a session as a person would, each answer after its prompt: 赵 first types a
+    count out of range."""
+    for e, picks in enumerate(days):
+        terminal.wait_for(count_prompt(e))
         if e == 0:
             terminal.type("8\r")
             terminal.wait_for("请输入在1~7范围中的数")
-        terminal.type("1\r")
-        terminal.wait_for("请%s员工输入轮休日期1~7" % SURNAMES[e])
-        terminal.type("%d\r" % day)
+        terminal.type("%d\r" % len(picks))
+        terminal.wait_for(day_prompt(e))
+        for day in picks:
+            terminal.type("%d\r" % day)
+
+
+def session_text(days):
+    """What answer_session gives on the screen, up to the report's end."""
+    text = "\n".join(BANNER) + "\n"
+    for e, picks in enumerate(days):
+        text += count_prompt(e) + "\n"
+        if e == 0:
+            text += "8\n请输入在1~7范围中的数"
+        text += "%d\n%s\n: " % (len(picks), day_prompt(e))
+        text += "".join("%d\n" % day for day in picks)
+    return text
+
+
+DAYS = [[3], [1], [2], [4], [5], [6], [7]]
+REPORT = "得到以下组合:\n" + "".join("%s: 星期%d \n" % (SURNAMES[e], day) for e, day in
+                                  enumerate([3, 1, 2, 4, 5, 6, 7])) + " \n "
 
 
 class Panel(unittest.TestCase):
-    def run_session(self, rows):
-        terminal = Terminal(environment(), rows=rows)
-        answer_session(terminal, [3, 1, 2, 4, 5, 6, 7])
+    def check_session(self, rows, columns):
+        terminal = Terminal(self, rows=rows, columns=columns)
+        answer_session(terminal, DAYS)
         self.assertEqual(terminal.finish(), 0)
-        return terminal.output
-
-    def check_panel(self, rows):
-        output = self.run_session(rows)
-        end = output.rindex(COLOURS_OFF)
+        output = terminal.output
         white = panel_colour()
-        during = screen_of(output[:end], rows)
+        during = screen_of(output[:output.rindex(GIVEN_BACK)], rows, columns)
         last_row = during.cursor.y
         for y in range(last_row + 1):
-            colours = {during.buffer[y][x].bg for x in range(COLUMNS)}
-            self.assertEqual(colours, {white}, "row %d: %s" % (y, during.display[y]))
-        after = screen_of(output, rows)
+            self.assertEqual(row_colours(during, y), {white}, "row %d: %s" % (y, during.display[y]))
+        expected = [row.rstrip() for row in screen_rows(session_text(DAYS) + REPORT, columns)]
+        shown = [row.rstrip() for row in during.display]
+        self.assertEqual(shown[:last_row + 1], expected[-(last_row + 1):])
+        # After the end the rest of the last row and the rows below are the terminal's own.
+        after = screen_of(output, rows, columns)
         for y in range(last_row + 1, rows):
-            self.assertEqual({after.buffer[y][x].bg for x in range(COLUMNS)}, {"default"}, y)
-        for x in range(after.cursor.x, COLUMNS):
+            self.assertEqual(row_colours(after, y), {"default"}, y)
+        for x in range(after.cursor.x, columns):
             self.assertEqual(after.buffer[last_row][x].bg, "default", x)
-        return after
 
     def test_every_row_is_black_on_white_from_the_banner_to_the_last_line(self):
-        screen = self.check_panel(rows=60)
-        days = [3, 1, 2, 4, 5, 6, 7]
-        text = "\n".join(BANNER) + "\n"
-        for e, day in enumerate(days):
-            text += "请%s员工输入你想选择的次数1~7\n" % SURNAMES[e]
-            if e == 0:
-                text += "8\n请输入在1~7范围中的数"
-            text += "1\n请%s员工输入轮休日期1~7\n: %d\n" % (SURNAMES[e], day)
-        text += "得到以下组合:\n"
-        text += "".join("%s: 星期%d \n" % (SURNAMES[e], day) for e, day in enumerate(days))
-        text += " \n "
-        expected = [line.rstrip() for line in shown(text)]
-        lines = [line.rstrip() for line in screen.display]
-        self.assertEqual(lines[:len(expected)], expected)
-        self.assertEqual(set(lines[len(expected):]), {""})
+        self.check_session(rows=60, columns=100)
 
     def test_rows_that_scroll_in_are_painted_too(self):
-        self.check_panel(rows=20)
+        self.check_session(rows=20, columns=100)
 
 
 class Encoding(unittest.TestCase):
     def test_a_utf8_locale_that_is_not_installed_still_gets_utf8(self):
         for lang in ("en_US.UTF-8", "zh_CN.UTF-8"):
-            terminal = Terminal(environment(LANG=lang))
-            terminal.wait_for("请赵员工输入你想选择的次数1~7")
+            terminal = Terminal(self, environment(LANG=lang))
+            terminal.wait_for(count_prompt(0))
             self.assertEqual(screen_of(terminal.output, 60).display[0].rstrip(), TITLE)
             os.kill(terminal.program_pid, signal.SIGTERM)
             terminal.finish()
 
 
+def zero_min_time():
+    """A terminal without canonical input that returns at once while nobody types."""
+    settings = termios.tcgetattr(0)
+    settings[3] &= ~termios.ICANON
+    settings[6][termios.VMIN] = 0
+    settings[6][termios.VTIME] = 0
+    termios.tcsetattr(0, termios.TCSANOW, settings)
+
+
 class JobControl(unittest.TestCase):
-    def test_ctrl_z_gives_the_colours_back_and_fg_puts_them_on_again(self):
-        terminal = Terminal(environment(), job_control=True)
-        terminal.wait_for("请赵员工输入你想选择的次数1~7")
+    def stop(self, terminal):
+        """Ctrl-Z: the program stops in the terminal's own colours."""
+        since = len(terminal.output)
         os.kill(terminal.program_pid, signal.SIGTSTP)
-        terminal.wait_for(COLOURS_OFF)
-        deadline = time.monotonic() + 5
-        while terminal.state() != "T":
-            self.assertLess(time.monotonic(), deadline, "the program did not stop")
-            time.sleep(0.01)
-        stopped_at = len(terminal.output)
-        terminal.receive(0.2)
-        self.assertTrue(terminal.output.endswith(COLOURS_OFF + b"\x1b[K"))
-        self.assertEqual(screen_of(terminal.output, 60).cursor.attrs.bg, "default")
-        os.kill(terminal.program_pid, signal.SIGCONT)
-        terminal.wait_for(COLOURS_OFF + b"\x1b[K" + COLOURS_ON + b"\x1b[K")
-        answer_session(terminal, [1, 2, 3, 4, 5, 6, 7])
+        self.assertTrue(terminal.stopped(), "the program did not stop")
+        terminal.wait_for(b"$ ", start=since)
+        self.assertIn(GIVEN_BACK, terminal.output[since:])
+        screen = screen_of(terminal.output, 60)
+        self.assertEqual(screen.cursor.attrs.bg, "default")
+        self.assertEqual(row_colours(screen, screen.cursor.y), {"default"})
+        return since
+
+    def check_panel_put_back(self, terminal, since):
+        """After fg: the panel's colours, and the cursor's row painted."""
+        terminal.wait_for(PUT_BACK, start=since)
+        screen = screen_of(terminal.output, 60)
+        self.assertEqual(row_colours(screen, screen.cursor.y), {panel_colour()})
+
+    def test_ctrl_z_and_fg_twice_give_the_colours_back_and_put_them_on_again(self):
+        terminal = Terminal(self, shell=True)
+        terminal.wait_for(count_prompt(0) + "\r\n\x1b[K")
+        for _ in range(2):
+            since = self.stop(terminal)
+            terminal.fg()
+            self.check_panel_put_back(terminal, since)
+        answer_session(terminal, [[1], [2], [3], [4], [5], [6], [7]])
         self.assertEqual(terminal.finish(), 0)
 
-    def test_a_read_from_the_background_stops_it_in_the_terminals_own_colours(self):
-        terminal = Terminal(environment(), job_control=True, in_background=True)
-        terminal.wait_for("请赵员工输入你想选择的次数1~7")
-        # The read stops it (SIGTTIN); the shell then brings it to the foreground.
-        terminal.wait_for(COLOURS_OFF + b"\x1b[K" + COLOURS_ON + b"\x1b[K")
-        prompt = terminal.output.index("请赵员工输入你想选择的次数1~7".encode())
-        self.assertGreater(terminal.output.index(COLOURS_OFF), prompt)
-        answer_session(terminal, [1, 2, 3, 4, 5, 6, 7])
+    def test_bg_after_ctrl_z_paints_nothing_until_fg(self):
+        terminal = Terminal(self, shell=True)
+        terminal.wait_for(count_prompt(0) + "\r\n\x1b[K")
+        self.stop(terminal)
+        terminal.bg()
+        # In the background its next read stops it again, with nothing written.
+        self.assertTrue(terminal.stopped(), "the program did not stop in the background")
+        terminal.settle()
+        since_bg = terminal.output.rindex(b"paiban &")
+        self.assertNotIn(b"\x1b", terminal.output[since_bg:])
+        terminal.fg()
+        self.check_panel_put_back(terminal, since_bg)
+        answer_session(terminal, [[1], [2], [3], [4], [5], [6], [7]])
         self.assertEqual(terminal.finish(), 0)
+
+    def test_ctrl_z_at_a_terminal_that_returns_at_once_while_idle(self):
+        terminal = Terminal(self, shell=True, prepare=zero_min_time)
+        terminal.wait_for(count_prompt(0))
+        terminal.type("1\r")
+        terminal.wait_for(day_prompt(0) + "\r\n\x1b[K: ")
+        since = self.stop(terminal)
+        terminal.fg()
+        self.check_panel_put_back(terminal, since)
+        terminal.type("1\r")
+        answer_session_from(terminal, 1)
+        self.assertEqual(terminal.finish(), 0)
+
+    def test_started_in_the_background_it_paints_once_in_the_foreground(self):
+        terminal = Terminal(self, shell=True, in_background=True, auto_fg=True)
+        terminal.wait_for(count_prompt(0))
+        # Its first read stops it; the shell then brings it to the foreground, as fg does.
+        self.assertTrue(terminal.stopped())
+        terminal.wait_for(PUT_BACK)
+        self.assertNotIn(COLOURS_ON, terminal.output[:terminal.output.index(b"Stopped")])
+        answer_session(terminal, [[1], [2], [3], [4], [5], [6], [7]])
+        self.assertEqual(terminal.finish(), 0)
+
+
+def answer_session_from(terminal, first):
+    for e in range(first, 7):
+        terminal.wait_for(count_prompt(e))
+        terminal.type("1\r")
+        terminal.wait_for(day_prompt(e))
+        terminal.type("%d\r" % (e + 1))
+
+
+def raw_output():
+    """A terminal that takes its output as it comes, with no line feed made CR LF: it takes
+    as many bytes as a write offers, and so it stops a write anywhere, in the middle of a
+    character as often as not."""
+    settings = termios.tcgetattr(1)
+    settings[1] &= ~termios.OPOST
+    termios.tcsetattr(1, termios.TCSANOW, settings)
+
+
+def report_output(test):
+    """The 5,040-plan report at a terminal, written without interruption."""
+    terminal = Terminal(test, stdin_path=case_path("every_day_for_everyone"), prepare=raw_output)
+    test.assertEqual(terminal.finish(), 0)
+    return terminal.output
+
+
+ENDING_SIGNALS = ["SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT", "SIGUSR1", "SIGUSR2", "SIGALRM",
+                  "SIGVTALRM", "SIGPROF", "SIGXCPU", "SIGXFSZ", "SIGRTMIN"]
+
+
+class SignalsDuringTheReport(unittest.TestCase):
+    """A long report at a terminal that takes it slowly, interrupted."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.clean = None
+
+    def uninterrupted(self):
+        if SignalsDuringTheReport.clean is None:
+            SignalsDuringTheReport.clean = report_output(self)
+        return SignalsDuringTheReport.clean
+
+    def assert_same_screen(self, data, expected):
+        a, b = screen_of(data, 60), screen_of(expected, 60)
+        self.assertEqual(a.display, b.display)
+        self.assertEqual([row_colours(a, y) for y in range(60)],
+                         [row_colours(b, y) for y in range(60)])
+
+    def test_a_storm_of_ctrl_z_never_cuts_a_character_or_a_sequence(self):
+        clean = self.uninterrupted()
+        terminal = Terminal(self, stdin_path=case_path("every_day_for_everyone"), shell=True,
+                            announce=False, auto_fg=True, prepare=raw_output)
+        reader = SlowReader(terminal)
+        stops = 0
+        while stops < 25 and terminal.state() not in ("gone", "Z"):
+            time.sleep(0.02)
+            os.kill(terminal.program_pid, signal.SIGTSTP)
+            if terminal.stopped(2.0):
+                stops += 1
+        self.assertEqual(terminal.wait(30), 0)
+        reader.join(10)
+        output = terminal.output
+        self.assertGreaterEqual(stops, 20, "the report ended before the stops were made")
+        pair = GIVEN_BACK + PUT_BACK
+        self.assertEqual(output.count(pair), stops)
+        self.assertTrue(output.replace(pair, b"") == clean, "bytes other than the stops differ")
+        # Each stop's sequences stand where a character or a sequence of the report ends.
+        boundaries = units(clean)
+        at, removed = output.find(pair), 0
+        while at >= 0:
+            self.assertIn(at - removed, boundaries, "a stop at offset %d cut a unit" % at)
+            removed += len(pair)
+            at = output.find(pair, at + 1)
+        self.assert_same_screen(output, clean)
+
+    def test_every_signal_that_ends_it_gives_the_colours_back_between_two_characters(self):
+        clean = self.uninterrupted()
+        boundaries = units(clean)
+        for name in ENDING_SIGNALS:
+            with self.subTest(signal=name):
+                number = getattr(signal, name)
+                terminal = Terminal(self, stdin_path=case_path("every_day_for_everyone"),
+                                    prepare=raw_output)
+                reader = SlowReader(terminal)
+                while len(terminal.output) < 60000 and reader.is_alive():
+                    time.sleep(0.01)
+                os.kill(terminal.program_pid, number)
+                self.assertEqual(terminal.wait(5), -number)
+                reader.join(5)
+                output = terminal.output
+                self.assertTrue(output.endswith(GIVEN_BACK), output[-40:])
+                written = output[:-len(GIVEN_BACK)]
+                self.assertTrue(clean.startswith(written))
+                self.assertIn(len(written), boundaries)
 
 
 class SignalWithOutputStopped(unittest.TestCase):
-    def worst_case_input(self):
-        path = os.path.join(os.environ.get("TMPDIR", "/tmp"), "paiban-worst-%d.in" % os.getpid())
-        with open(path, "w") as f:
-            f.write("".join("7" + (" %d" % day) * 7 + "\n" for day in range(1, 8)))
-        self.addCleanup(os.unlink, path)
-        return path
+    """The worst case at a terminal that takes no output: a signal ends it all the same."""
 
-    def check_one_signal_ends_it(self, stop_output, resume_output):
-        terminal = Terminal(environment(), stdin_path=self.worst_case_input())
+    def check_it_ends_at_once(self, stop_output):
+        terminal = Terminal(self, stdin_path=case_path("own_day_seven_times"))
         terminal.wait_for("得到以下组合")
         stop_output(terminal)
         time.sleep(0.5)  # the report fills whatever the terminal still takes
         start = time.monotonic()
         os.kill(terminal.program_pid, signal.SIGTERM)
-        deadline = start + 5
-        while os.waitpid(terminal.pid, os.WNOHANG)[0] == 0:
-            self.assertLess(time.monotonic(), deadline, "the program did not end")
-            time.sleep(0.01)
+        self.assertEqual(terminal.wait(5), -signal.SIGTERM)
         self.assertLess(time.monotonic() - start, 1.0)
-        # Once the terminal takes output again, its colours come back before anything else.
-        resume_output(terminal)
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline and terminal.receive(0.5):
-            pass
-        self.assertTrue(terminal.output.endswith(COLOURS_OFF + b"\x1b[K"), terminal.output[-40:])
-        os.close(terminal.master)
+        # No process is left holding the terminal: it hangs up once its bytes are read.
+        deadline = time.monotonic() + 5
+        while terminal.receive(0.5):
+            self.assertLess(time.monotonic(), deadline, "something still holds the terminal")
 
     def test_when_nobody_reads_the_terminal(self):
-        self.check_one_signal_ends_it(lambda terminal: None, lambda terminal: None)
+        self.check_it_ends_at_once(lambda terminal: None)
 
     def test_after_ctrl_s(self):
         def ctrl_s(terminal):
             terminal.type("\x13")
             while terminal.receive(0.2) and select.select([terminal.master], [], [], 0)[0]:
                 pass
-        self.check_one_signal_ends_it(ctrl_s, lambda terminal: terminal.type("\x11"))
+        self.check_it_ends_at_once(ctrl_s)
 
 
 if __name__ == "__main__":
     PROGRAM = sys.argv.pop(1)
+    CASES = sys.argv.pop(1)
     unittest.main(verbosity=2)

@@ -89,12 +89,22 @@ TEST_P(TerminalSignal, EndsWithTheSignalAndTheColoursRestored)
 
 std::string signal_name(const testing::TestParamInfo<SignalCase>& c) { return c.param.name; }
 
+// Every signal whose default ends the program, but the faults of its own instructions.
 INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignal,
                          testing::Values(SignalCase{"ctrl_c", SIGINT, true},
                                          SignalCase{"interrupt", SIGINT, false},
                                          SignalCase{"hang_up", SIGHUP, false},
                                          SignalCase{"terminate", SIGTERM, false},
-                                         SignalCase{"quit", SIGQUIT, false}),
+                                         SignalCase{"quit", SIGQUIT, false},
+                                         SignalCase{"user_1", SIGUSR1, false},
+                                         SignalCase{"user_2", SIGUSR2, false},
+                                         SignalCase{"alarm", SIGALRM, false},
+                                         SignalCase{"virtual_alarm", SIGVTALRM, false},
+                                         SignalCase{"profiling", SIGPROF, false},
+                                         SignalCase{"cpu_limit", SIGXCPU, false},
+                                         SignalCase{"file_size_limit", SIGXFSZ, false},
+                                         SignalCase{"real_time", SIGRTMIN, false},
+                                         SignalCase{"last_real_time", SIGRTMAX, false}),
                          signal_name);
 
 TEST(Terminal, ASignalIgnoredAtStartStaysIgnored)

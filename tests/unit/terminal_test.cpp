@@ -1,4 +1,5 @@
-// The terminal's rules: when it gets UTF-8, when colours, and the panel's painting.
+// The terminal's rules: when it gets UTF-8, when colours, the panel's painting, and where a
+// character or a sequence ends.
 #include "terminal.h"
 
 #include <gtest/gtest.h>
@@ -85,21 +86,31 @@ std::string paint(Panel& panel, const std::string& bytes)
 
 const std::string kErase = "\033[K";
 
+// A panel at the start of a row that nothing has painted.
+Panel fresh_panel(bool painting = true) { return {0, true, painting}; }
+
 TEST(PaintPanel, ExpandsTabsToEightColumnStopsCountingGbkCharactersTwice)
 {
-    Panel panel{0, false};
+    Panel panel = fresh_panel();
     // '#', two tabs, two GBK characters (four columns), a tab, '#'
-    EXPECT_EQ(paint(panel, "#\t\t\xcc\xd8\xb1\xf0\t#"), "#               \xcc\xd8\xb1\xf0    #");
+    EXPECT_EQ(paint(panel, "#\t\t\xcc\xd8\xb1\xf0\t#"),
+              kErase + "#               \xcc\xd8\xb1\xf0    #");
     EXPECT_EQ(panel.column, 25);
 }
 
 TEST(PaintPanel, ErasesEveryNewRowAndTheRowAfterTheUsersInput)
 {
-    Panel panel{0, true};
+    Panel panel = fresh_panel();
     EXPECT_EQ(paint(panel, "ab\n: "), kErase + "ab\n" + kErase + ": ");
     panel_after_input(panel);
-    EXPECT_EQ(paint(panel, "x\t"), kErase + "x" + std::string(7, ' '));
+    EXPECT_EQ(paint(panel, "x\t"), kErase + "x       ");
     EXPECT_EQ(paint(panel, "\n\n"), "\n" + kErase + "\n" + kErase);
+}
+
+TEST(PaintPanel, WithoutItsColoursErasesNothingButStillExpandsTabs)
+{
+    Panel panel = fresh_panel(false);
+    EXPECT_EQ(paint(panel, "a\n\tb"), "a\n        b");
 }
 
 TEST(PaintPanel, FillsOnlyTheRoomItIsGivenAndNeverCutsACharacter)
@@ -107,7 +118,7 @@ TEST(PaintPanel, FillsOnlyTheRoomItIsGivenAndNeverCutsACharacter)
     // An erase and '#' (4 bytes), then a tab at column 1 (7 spaces), then a GBK character.
     const std::string text = "#\t\xcc\xd8";
     for (std::size_t room = 0; room <= 14; ++room) {
-        Panel panel{0, true};
+        Panel panel = fresh_panel();
         std::string out(room, '\0');
         const Painted painted = paint_panel(panel, text, out);
         const std::size_t expected_taken = room >= 13 ? 4 : room >= 11 ? 2 : room >= 4 ? 1 : 0;
@@ -119,15 +130,49 @@ TEST(PaintPanel, FillsOnlyTheRoomItIsGivenAndNeverCutsACharacter)
 TEST(PaintPanel, GivesTheSameBytesWhereverTheInputIsCut)
 {
     const std::string text = "#\t\t\xc7\xeb\xd5\xd4\t#\n\t: 3 \n ";
-    Panel whole{0, true};
+    Panel whole = fresh_panel();
     const std::string expected = paint(whole, text);
     for (std::size_t cut = 0; cut <= text.size(); ++cut) {
         if (whole_gbk_prefix(text, cut) != cut) continue;  // sinks never cut inside a character
-        Panel panel{0, true};
+        Panel panel = fresh_panel();
         std::string painted = paint(panel, text.substr(0, cut));
         painted += paint(panel, text.substr(cut));
         EXPECT_EQ(painted, expected) << "cut at " << cut;
     }
 }
+
+struct CleanEndCase {
+    const char* name;
+    std::string bytes;
+    bool utf8;
+    std::size_t at;
+    std::size_t end;
+};
+
+void PrintTo(const CleanEndCase& c, std::ostream* out) { *out << c.name; }
+
+const CleanEndCase kCleanEndCases[] = {
+    {"utf8_before_a_character", "a\xe9\x99\x88" "b", true, 1, 1},
+    {"utf8_inside_a_character", "a\xe9\x99\x88" "b", true, 2, 4},
+    {"utf8_at_its_last_byte", "a\xe9\x99\x88" "b", true, 3, 4},
+    {"gbk_inside_a_character", "a\xb3\xc2" "b", false, 2, 3},
+    // A GBK trail byte can look like ASCII; only reading from the start tells.
+    {"gbk_trail_byte_like_ascii", "\xb3\x40\xb3\x40", false, 3, 4},
+    {"inside_a_control_sequence", "x\033[30;107my", true, 4, 10},
+    {"after_the_escape_byte", "x\033[Ky", true, 2, 4},
+    {"sequence_cut_off_at_the_end", "x\033[3", true, 2, 4},
+};
+
+class CleanEnd : public testing::TestWithParam<CleanEndCase> {};
+
+TEST_P(CleanEnd, IsTheEndOfTheCharacterOrSequenceThatStandsThere)
+{
+    const CleanEndCase& c = GetParam();
+    EXPECT_EQ(clean_end(c.bytes, c.at, c.utf8), c.end);
+}
+
+std::string clean_end_name(const testing::TestParamInfo<CleanEndCase>& c) { return c.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Table, CleanEnd, testing::ValuesIn(kCleanEndCases), clean_end_name);
 
 }  // namespace
