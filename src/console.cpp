@@ -22,9 +22,7 @@ InputChunk read_session_input(std::span<char> buffer)
 {
     flush_output(console.output);
     if (output_failed(console.output)) return {0, 0};
-    const InputChunk chunk = console.host->read_input(buffer);
-    console.host->note_input();
-    return chunk;
+    return console.host->read_input(buffer);
 }
 
 }  // namespace

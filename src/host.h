@@ -36,10 +36,6 @@ struct Host {
     // where it can show them. Returns at once where it cannot.
     void (*start_colours)();
 
-    // Standard input has just been read: a terminal's echo of the answer may have moved
-    // its cursor.
-    void (*note_input)();
-
     // Gives the terminal its own colours back where the program set them and can undo them.
     void (*stop_colours)();
 

@@ -10,6 +10,7 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -54,6 +55,7 @@ constinit HostState host = {};
 volatile sig_atomic_t ending_signal;    // a signal that ends the program
 volatile sig_atomic_t stopping_signal;  // Ctrl-Z, or a read or a write from the background
 volatile sig_atomic_t continued;        // SIGCONT: the program was stopped and goes on
+volatile sig_atomic_t resized;          // SIGWINCH: the terminal has another width
 
 void record_signal(int signal_number)
 {
@@ -61,11 +63,13 @@ void record_signal(int signal_number)
         stopping_signal = signal_number;
     else if (signal_number == SIGCONT)
         continued = 1;
+    else if (signal_number == SIGWINCH)
+        resized = 1;
     else
         ending_signal = signal_number;
 }
 
-bool signal_came() { return ending_signal != 0 || stopping_signal != 0 || continued != 0; }
+bool signal_came() { return ending_signal != 0 || stopping_signal != 0 || continued || resized; }
 
 // ---- Waiting ----
 
@@ -182,6 +186,12 @@ std::size_t write_within_patience(std::string_view bytes)
 
 bool in_foreground() { return tcgetpgrp(kStdout) == getpgrp(); }
 
+void read_width()
+{
+    winsize size = {};
+    host.panel.width = ioctl(kStdout, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
+
 void set_action(int signal_number, void (*handler)(int))
 {
     struct sigaction action = {};
@@ -237,6 +247,15 @@ void stop_by(int signal_number, bool at_clean_point)
 // two characters.
 void act_on_signals(bool at_clean_point)
 {
+    if (resized != 0) {
+        resized = 0;
+        const int old_width = host.panel.width;
+        read_width();
+        // The row the cursor is on is painted to its new end; at the old row's last column
+        // the cursor may stand on a character, which an erase there would take away.
+        if (host.panel.painting && at_clean_point && host.panel.column_on_row < old_width)
+            (void)write_within_patience(kEraseToEndOfRow);
+    }
     if (ending_signal != 0) end_by(ending_signal, at_clean_point);
     while (stopping_signal != 0) {
         const int signal_number = stopping_signal;
@@ -303,6 +322,12 @@ bool reads_nothing_while_idle()
            settings.c_cc[VMIN] == 0;
 }
 
+bool echoes()
+{
+    termios settings;
+    return tcgetattr(kStdin, &settings) == 0 && (settings.c_lflag & ECHO) != 0;
+}
+
 // Waits for input on such a terminal; false when it hung up instead.
 bool wait_for_typing()
 {
@@ -339,6 +364,18 @@ InputChunk read_when_ready(std::span<char> buffer)
     }
 }
 
+// The terminal's echo of an answer moves its cursor; a fresh row is painted at once, so that
+// the next answer is typed on the panel too.
+void follow_echo(std::span<const char> typed)
+{
+    if (!host.panel_on || !host.stdin_terminal || !echoes()) return;
+    panel_after_echo(host.panel, typed);
+    if (host.panel.row_unpainted && host.panel.painting) {
+        host.panel.row_unpainted = false;
+        (void)write_to_terminal(kEraseToEndOfRow);
+    }
+}
+
 // ---- Start and end ----
 
 // The signals whose default action ends the process and that come from outside: the faults
@@ -357,10 +394,10 @@ bool ignored_at_start(int signal_number)
 // A signal the program was started with ignored (a hang-up under nohup, say) stays ignored.
 void install_signal_handlers()
 {
-    int all[std::size(kEndingSignals) + 4 + 64];
+    int all[std::size(kEndingSignals) + 5 + 64];
     std::size_t count = 0;
     for (int signal_number : kEndingSignals) all[count++] = signal_number;
-    for (int signal_number : {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT})
+    for (int signal_number : {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH})
         all[count++] = signal_number;
     for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX && count < std::size(all);
          ++signal_number)
@@ -421,7 +458,12 @@ void look_at_the_streams()
 
 // ---- The entry points ----
 
-InputChunk read_input(std::span<char> buffer) { return read_when_ready(buffer); }
+InputChunk read_input(std::span<char> buffer)
+{
+    const InputChunk chunk = read_when_ready(buffer);
+    follow_echo(buffer.first(chunk.count));
+    return chunk;
+}
 
 void give_back_input(std::size_t count)
 {
@@ -444,6 +486,7 @@ void start_colours()
 {
     if (!terminal_takes_colours(host.stdout_facts)) return;
     host.terminal = open_own_terminal();
+    read_width();
     host.panel.row_unpainted = true;
     host.panel_on = true;
     install_signal_handlers();
@@ -455,11 +498,6 @@ void start_colours()
 
 // At the end the terminal gets its own colours back. A stop on the way puts the colours on
 // again, so the reset is written until it is the last word.
-void note_input()
-{
-    if (host.panel_on && host.stdin_terminal) panel_after_input(host.panel);
-}
-
 void stop_colours()
 {
     if (!host.panel_on) return;
@@ -481,7 +519,6 @@ constexpr Host kPosixHost = {
     .write_output = write_output,
     .write_error = write_error,
     .start_colours = start_colours,
-    .note_input = note_input,
     .stop_colours = stop_colours,
     .error_text = error_text,
 };

@@ -204,9 +204,6 @@ void start_colours()
     if (GetConsoleWindow() != nullptr) std::system(kColourCommand);
 }
 
-// The console's own Enter needs nothing here.
-void note_input() {}
-
 // `color F0` colours the whole console for good: like the command itself, the program leaves
 // the console black on bright white when it ends.
 void stop_colours() {}
@@ -230,7 +227,6 @@ constexpr Host kWindowsHost = {
     .write_output = write_output,
     .write_error = write_error,
     .start_colours = start_colours,
-    .note_input = note_input,
     .stop_colours = stop_colours,
     .error_text = error_text,
 };

@@ -25,9 +25,10 @@ bool is_c_locale(const char* name)
 }
 
 // One character of the input as the panel shows it: an erase first on a row not painted
-// yet, a tab as spaces, a line feed followed by the next row's erase.
+// yet, a tab as spaces, a line feed followed by the next row's erase, and an erase after the
+// first character of a row that the line wrapped into.
 struct Unit {
-    char bytes[3 + 8];
+    char bytes[3 + 8 + 3];
     std::size_t length;
     std::size_t taken;  // input bytes: 2 for a GBK character, else 1
 };
@@ -38,6 +39,18 @@ void put(Unit& unit, std::string_view piece)
     unit.length += piece.size();
 }
 
+// Puts a character of cells columns. One that does not fit on the row is written at the
+// start of the next, where the terminal wraps it.
+void put_cells(Unit& unit, Panel& panel, std::string_view character, int cells)
+{
+    const bool wraps = panel.width > 0 && panel.column_on_row + cells > panel.width;
+    if (wraps) panel.column_on_row = 0;
+    put(unit, character);
+    panel.column += cells;
+    panel.column_on_row += cells;
+    if (wraps && panel.painting) put(unit, kEraseToEndOfRow);
+}
+
 // Paints the character at bytes[at] and moves the panel past it.
 Unit paint_unit(Panel& panel, std::string_view bytes, std::size_t at)
 {
@@ -46,23 +59,19 @@ Unit paint_unit(Panel& panel, std::string_view bytes, std::size_t at)
     if (panel.row_unpainted && panel.painting) put(unit, kEraseToEndOfRow);
     panel.row_unpainted = false;
     if (c == '\t') {
-        const int spaces = 8 - panel.column % 8;
-        put(unit, std::string_view("        ", static_cast<std::size_t>(spaces)));
-        panel.column += spaces;
+        for (int spaces = 8 - panel.column % 8; spaces > 0; --spaces) put_cells(unit, panel, " ", 1);
     } else if (c == '\n') {
         put(unit, "\n");
         if (panel.painting) put(unit, kEraseToEndOfRow);
-        panel.column = 0;
+        panel.column = panel.column_on_row = 0;
     } else if (c == '\r') {
         put(unit, "\r");
-        panel.column = 0;
+        panel.column = panel.column_on_row = 0;
     } else if (static_cast<unsigned char>(c) >= 0x81 && at + 1 < bytes.size()) {
-        put(unit, bytes.substr(at, 2));  // a GBK character: two bytes, two columns
+        put_cells(unit, panel, bytes.substr(at, 2), 2);  // a GBK character: two bytes, two columns
         unit.taken = 2;
-        panel.column += 2;
     } else {
-        put(unit, std::string_view(&c, 1));
-        ++panel.column;
+        put_cells(unit, panel, std::string_view(&c, 1), 1);
     }
     return unit;
 }
@@ -120,10 +129,19 @@ Painted paint_panel(Panel& panel, std::string_view bytes, std::span<char> out)
     return painted;
 }
 
-void panel_after_input(Panel& panel)
+void panel_after_echo(Panel& panel, std::span<const char> typed)
 {
-    panel.column = 0;
-    panel.row_unpainted = true;
+    for (char c : typed) {
+        if (c == '\n') {
+            panel.column = panel.column_on_row = 0;
+            panel.row_unpainted = true;
+        } else if (c == '\r') {
+            panel.column = panel.column_on_row = 0;
+        } else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) {
+            ++panel.column;
+            ++panel.column_on_row;
+        }
+    }
 }
 
 std::size_t clean_end(std::string_view bytes, std::size_t at, bool utf8)

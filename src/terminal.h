@@ -43,7 +43,9 @@ inline constexpr std::string_view kColoursPutBack = "\033[30;107m\033[K";
 
 // Where the cursor stands while the panel is drawn.
 struct Panel {
-    int column;          // the cursor's column, counted from 0
+    int column;          // in the line, counted from 0: tabs stop at its multiples of 8
+    int column_on_row;   // on the screen's row, which differs once the line has wrapped
+    int width;           // the terminal's columns, or 0 when unknown: then nothing wraps
     bool row_unpainted;  // the cursor is at the start of a row that no erase has filled
     bool painting;       // the program's colours are on, and fresh rows are erased in them
 };
@@ -55,13 +57,14 @@ struct Painted {
 };
 
 // Copies bytes into out for the panel, as many whole characters as out has room for: a tab
-// becomes spaces up to the next stop of eight columns (a GBK character is two columns wide),
-// and while painting every row the cursor arrives at is erased to its end before anything
-// is written on it.
+// becomes spaces up to the next stop of eight columns (a GBK character is two columns wide).
+// While painting, every row the cursor arrives at is erased to its end as soon as it is
+// there: after a line feed, and after the first character of a row the line wrapped into.
 Painted paint_panel(Panel& panel, std::string_view bytes, std::span<char> out);
 
-// The user has typed a line at the terminal: the cursor is at the start of a new row.
-void panel_after_input(Panel& panel);
+// The terminal has echoed what the user typed: printable bytes moved the cursor on, and a
+// line feed took it to the start of a fresh row, which is not painted yet.
+void panel_after_echo(Panel& panel, std::span<const char> typed);
 
 // Returns where the character or escape sequence that bytes[at] stands in ends (at itself
 // when a character or a sequence starts there): the first point from at on at which the

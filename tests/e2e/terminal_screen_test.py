@@ -336,7 +336,7 @@ def units(data):
 
 def answer_session(terminal, days):
     """Types a session as a person would, each answer after its prompt: 赵 first types a
-    count out of range."""
+    count out of range, and each employee's days, one a row, follow their count."""
     for e, picks in enumerate(days):
         terminal.wait_for(count_prompt(e))
         if e == 0:
@@ -345,7 +345,10 @@ def answer_session(terminal, days):
         terminal.type("%d\r" % len(picks))
         terminal.wait_for(day_prompt(e))
         for day in picks:
+            # The next day is typed once the row it goes on is painted.
+            since = len(terminal.output)
             terminal.type("%d\r" % day)
+            terminal.wait_for(b"%d\r\n" % day + ERASE, start=since)
 
 
 def session_text(days):
@@ -360,9 +363,10 @@ def session_text(days):
     return text
 
 
-DAYS = [[3], [1], [2], [4], [5], [6], [7]]
-REPORT = "得到以下组合:\n" + "".join("%s: 星期%d \n" % (SURNAMES[e], day) for e, day in
-                                  enumerate([3, 1, 2, 4, 5, 6, 7])) + " \n "
+# 赵 names day 3 twice: two equal plans, on consecutive rows of input.
+DAYS = [[3, 3], [1], [2], [4], [5], [6], [7]]
+REPORT = "".join("得到以下组合:\n" + "".join("%s: 星期%d \n" % (SURNAMES[e], day) for e, day in
+                                         enumerate([3, 1, 2, 4, 5, 6, 7])) + " \n " for _ in "ab")
 
 
 class Panel(unittest.TestCase):
@@ -386,11 +390,56 @@ class Panel(unittest.TestCase):
         for x in range(after.cursor.x, columns):
             self.assertEqual(after.buffer[last_row][x].bg, "default", x)
 
-    def test_every_row_is_black_on_white_from_the_banner_to_the_last_line(self):
+    def test_at_100_columns_every_row_is_black_on_white(self):
         self.check_session(rows=60, columns=100)
+
+    def test_at_80_columns(self):
+        self.check_session(rows=60, columns=80)
+
+    def test_at_40_columns_the_rows_a_line_wraps_into_are_painted_too(self):
+        self.check_session(rows=80, columns=40)
 
     def test_rows_that_scroll_in_are_painted_too(self):
         self.check_session(rows=20, columns=100)
+
+    def test_after_each_resize_the_rows_from_then_on_have_the_new_width(self):
+        # From 80 columns to 100 after 赵, and to 40 after 钱; 孙's out-of-range day then
+        # gets a message that wraps there.
+        terminal = Terminal(self, rows=60, columns=80)
+        resized_at = []
+
+        def resize_while_waiting(e, columns):
+            terminal.wait_for(count_prompt(e) + "\r\n\x1b[K")
+            resized_at.append(len(terminal.output))
+            terminal.resize(60, columns)
+            terminal.wait_for(ERASE, start=resized_at[-1])  # the cursor's row, to its new end
+
+        answers = {0: ["3"], 1: ["1"], 2: ["9", "2"], 3: ["4"], 4: ["5"], 5: ["6"], 6: ["7"]}
+        for e, days in answers.items():
+            if e in (1, 2):
+                resize_while_waiting(e, 100 if e == 1 else 40)
+            terminal.wait_for(count_prompt(e))
+            terminal.type("1\r")
+            terminal.wait_for(day_prompt(e))
+            for day in days:
+                since = len(terminal.output)
+                terminal.type(day + "\r")
+                terminal.wait_for(day.encode() + b"\r\n" + ERASE, start=since)
+        self.assertEqual(terminal.finish(), 0)
+        output = terminal.output
+        white = panel_colour()
+        screen = pyte.Screen(80, 60)
+        stream = pyte.ByteStream(screen)
+        ends = resized_at + [output.rindex(GIVEN_BACK)]
+        stream.feed(output[:ends[0]])
+        for columns, start, end in ((100, ends[0], ends[1]), (40, ends[1], ends[2])):
+            first_new_row = screen.cursor.y
+            screen.resize(60, columns)
+            stream.feed(output[start:end])
+            for y in range(first_new_row, screen.cursor.y + 1):
+                self.assertEqual(row_colours(screen, y), {white},
+                                 "%d columns, row %d: %s" % (columns, y, screen.display[y]))
+        self.assertIn("请输入在1~7范围中的数,并重新输入想要的所", screen.display)
 
 
 class Encoding(unittest.TestCase):

@@ -47,7 +47,6 @@ constexpr Host kSessionHost = {
     .write_output = discard_output,
     .write_error = write_nowhere,
     .start_colours = do_nothing,
-    .note_input = do_nothing,
     .stop_colours = do_nothing,
     .error_text = no_error_text,
 };

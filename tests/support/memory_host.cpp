@@ -50,8 +50,6 @@ void write_error(std::string_view line) { memory.errors.append(line); }
 
 void start_colours() { memory.colours += '+'; }
 
-void note_input() {}
-
 void stop_colours() { memory.colours += '-'; }
 
 std::string_view error_text(int error) { return std::strerror(error); }
@@ -62,7 +60,6 @@ constexpr Host kMemoryHost = {
     .write_output = write_output,
     .write_error = write_error,
     .start_colours = start_colours,
-    .note_input = note_input,
     .stop_colours = stop_colours,
     .error_text = error_text,
 };

@@ -86,8 +86,8 @@ std::string paint(Panel& panel, const std::string& bytes)
 
 const std::string kErase = "\033[K";
 
-// A panel at the start of a row that nothing has painted.
-Panel fresh_panel(bool painting = true) { return {0, true, painting}; }
+// A panel at the start of a row that nothing has painted, width columns wide (0: unknown).
+Panel fresh_panel(int width = 0, bool painting = true) { return {0, 0, width, true, painting}; }
 
 TEST(PaintPanel, ExpandsTabsToEightColumnStopsCountingGbkCharactersTwice)
 {
@@ -98,18 +98,31 @@ TEST(PaintPanel, ExpandsTabsToEightColumnStopsCountingGbkCharactersTwice)
     EXPECT_EQ(panel.column, 25);
 }
 
-TEST(PaintPanel, ErasesEveryNewRowAndTheRowAfterTheUsersInput)
+TEST(PaintPanel, ErasesEveryRowAsSoonAsTheCursorIsThere)
 {
     Panel panel = fresh_panel();
     EXPECT_EQ(paint(panel, "ab\n: "), kErase + "ab\n" + kErase + ": ");
-    panel_after_input(panel);
-    EXPECT_EQ(paint(panel, "x\t"), kErase + "x       ");
+    EXPECT_EQ(paint(panel, "x\t"), "x     ");  // from column 3 to the stop at 8
     EXPECT_EQ(paint(panel, "\n\n"), "\n" + kErase + "\n" + kErase);
+}
+
+TEST(PaintPanel, PaintsTheRowThatALineWrapsIntoFromItsFirstCharacterOn)
+{
+    Panel panel = fresh_panel(10);
+    EXPECT_EQ(paint(panel, "abcdefghijkl\n"), kErase + "abcdefghij" + "k" + kErase + "l\n" + kErase);
+    // A GBK character that does not fit goes whole to the next row; so do a tab's spaces.
+    panel = fresh_panel(5);
+    EXPECT_EQ(paint(panel, "abcd\xcc\xd8"), kErase + "abcd\xcc\xd8" + kErase);
+    EXPECT_EQ(panel.column_on_row, 2);
+    panel = fresh_panel(10);
+    EXPECT_EQ(paint(panel, "abcdefgh\tX"), kErase + "abcdefgh  " + " " + kErase + "     X");
+    EXPECT_EQ(panel.column, 17);
+    EXPECT_EQ(panel.column_on_row, 7);
 }
 
 TEST(PaintPanel, WithoutItsColoursErasesNothingButStillExpandsTabs)
 {
-    Panel panel = fresh_panel(false);
+    Panel panel = fresh_panel(4, false);
     EXPECT_EQ(paint(panel, "a\n\tb"), "a\n        b");
 }
 
@@ -130,15 +143,29 @@ TEST(PaintPanel, FillsOnlyTheRoomItIsGivenAndNeverCutsACharacter)
 TEST(PaintPanel, GivesTheSameBytesWhereverTheInputIsCut)
 {
     const std::string text = "#\t\t\xc7\xeb\xd5\xd4\t#\n\t: 3 \n ";
-    Panel whole = fresh_panel();
+    Panel whole = fresh_panel(12);
     const std::string expected = paint(whole, text);
     for (std::size_t cut = 0; cut <= text.size(); ++cut) {
         if (whole_gbk_prefix(text, cut) != cut) continue;  // sinks never cut inside a character
-        Panel panel = fresh_panel();
+        Panel panel = fresh_panel(12);
         std::string painted = paint(panel, text.substr(0, cut));
         painted += paint(panel, text.substr(cut));
         EXPECT_EQ(painted, expected) << "cut at " << cut;
     }
+}
+
+TEST(PanelAfterEcho, FollowsTheTypedCharactersAndTheLineEnd)
+{
+    Panel panel = fresh_panel();
+    panel.row_unpainted = false;
+    panel.column = panel.column_on_row = 2;  // after ": "
+    panel_after_echo(panel, std::string_view("12"));
+    EXPECT_EQ(panel.column_on_row, 4);
+    EXPECT_FALSE(panel.row_unpainted);
+    panel_after_echo(panel, std::string_view("3\n"));
+    EXPECT_EQ(panel.column, 0);
+    EXPECT_EQ(panel.column_on_row, 0);
+    EXPECT_TRUE(panel.row_unpainted);
 }
 
 struct CleanEndCase {
