@@ -1,5 +1,6 @@
 #include "console.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "host.h"
@@ -7,11 +8,15 @@
 
 namespace {
 
+// The longest prompt, with its line feed.
+constexpr std::size_t kPromptCapacity = 64;
+
 // Everything the console keeps between calls.
 struct ConsoleState {
     const Host* host;
     TokenReader input;
     OutputBuffer output;
+    char prompt[kPromptCapacity];  // the prompt as written, for the host to show again
 };
 
 constinit ConsoleState console = {};
@@ -23,6 +28,14 @@ InputChunk read_session_input(std::span<char> buffer)
     flush_output(console.output);
     if (output_failed(console.output)) return {0, 0};
     return console.host->read_input(buffer);
+}
+
+void keep_prompt(std::string_view text, std::string_view end)
+{
+    const std::size_t size = std::min(text.size(), kPromptCapacity - end.size());
+    std::memcpy(console.prompt, text.data(), size);
+    std::memcpy(console.prompt + size, end.data(), end.size());
+    console.host->note_prompt({console.prompt, size + end.size()});
 }
 
 }  // namespace
@@ -45,6 +58,18 @@ void write_line(std::string_view text)
 }
 
 void write_text(std::string_view text) { put_output(console.output, text); }
+
+void write_prompt_line(std::string_view text)
+{
+    write_line(text);
+    keep_prompt(text, "\n");
+}
+
+void write_prompt(std::string_view text)
+{
+    write_text(text);
+    keep_prompt(text, "");
+}
 
 OutputBuffer& console_output() { return console.output; }
 

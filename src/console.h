@@ -27,6 +27,13 @@ void write_line(std::string_view text);
 // Writes text unchanged.
 void write_text(std::string_view text);
 
+// Writes text and one line feed, as the prompt of the answers that follow: the host keeps
+// it, to show it again where the terminal has lost it.
+void write_prompt_line(std::string_view text);
+
+// Writes text unchanged, as the prompt of the answers that follow.
+void write_prompt(std::string_view text);
+
 // The output buffer, which the report fills directly on its hot path.
 OutputBuffer& console_output();
 

@@ -36,6 +36,10 @@ struct Host {
     // where it can show them. Returns at once where it cannot.
     void (*start_colours)();
 
+    // The prompt that the answers now awaited answer, as it was written: a terminal that has
+    // lost it (after Ctrl-Z and fg) is shown it again. It stays valid until the next call.
+    void (*note_prompt)(std::string_view prompt);
+
     // Gives the terminal its own colours back where the program set them and can undo them.
     void (*stop_colours)();
 

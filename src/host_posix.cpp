@@ -2,8 +2,8 @@
 // where a descriptor is not ready; UTF-8 by iconv for a terminal that expects it; and a
 // terminal shown as the program's panel. While the panel is on, a signal is only recorded
 // where it arrives and acted on where the program stands between two characters: the
-// terminal gets its own colours back before the program stops or ends, and the panel when
-// it is continued in the foreground.
+// terminal gets its own colours back before the program stops or ends, and the panel and the
+// prompt the program waits on when it is continued in the foreground.
 #include "host.h"
 
 #include <fcntl.h>
@@ -42,10 +42,12 @@ struct HostState {
     bool stderr_utf8;        // the same for standard error
     bool panel_on;           // standard output is a terminal shown as the program's panel
     bool colours_shown;      // the terminal shows the program's colours now
+    bool waiting_for_input;  // the program waits for an answer to the prompt
     int terminal;            // the panel's terminal: a description of its own, non-blocking
     Panel panel;
     iconv_t to_utf8;  // GBK to UTF-8, open when a stream expects UTF-8
     TerminalFacts stdout_facts;
+    std::string_view prompt;  // what the answers that are waited for answer
     sigset_t handled;         // the signals recorded while the panel is on
 };
 
@@ -210,14 +212,34 @@ void give_colours_back(bool at_clean_point)
     host.panel.painting = false;
 }
 
-// After a stop: in the foreground the panel's colours are put on again, and the row the
-// cursor is on is painted; in the background nothing is painted.
+// The panel's bytes for text, converted where the terminal expects UTF-8.
+std::string_view panel_bytes(std::string_view text, std::span<char> painted,
+                             std::span<char> converted)
+{
+    const std::string_view bytes = {painted.data(), paint_panel(host.panel, text, painted).written};
+    return host.stdout_utf8 ? to_utf8(bytes, converted) : bytes;
+}
+
+// After a stop: in the foreground the panel's colours are put on again, and a prompt that is
+// waited on is shown again on a fresh row, as a shell redraws its line, since the terminal
+// threw the half-typed answer away and the shell wrote last. In the background nothing is
+// painted.
 void resume()
 {
     if (!in_foreground()) return;
     host.colours_shown = true;
     host.panel.painting = true;
-    (void)write_within_patience(kColoursPutBack);
+    if (!host.waiting_for_input) {
+        (void)write_within_patience(kColoursPutBack);
+        return;
+    }
+    (void)write_within_patience(kColoursOn);
+    (void)write_within_patience("\r");
+    host.panel.column = host.panel.column_on_row = 0;
+    host.panel.row_unpainted = true;
+    char painted[256];
+    char converted[384];
+    (void)write_within_patience(panel_bytes(host.prompt, painted, converted));
 }
 
 [[noreturn]] void end_by(int signal_number, bool at_clean_point)
@@ -460,7 +482,9 @@ void look_at_the_streams()
 
 InputChunk read_input(std::span<char> buffer)
 {
+    host.waiting_for_input = true;
     const InputChunk chunk = read_when_ready(buffer);
+    host.waiting_for_input = false;
     follow_echo(buffer.first(chunk.count));
     return chunk;
 }
@@ -496,6 +520,8 @@ void start_colours()
     (void)write_to_terminal(kColoursOn);
 }
 
+void note_prompt(std::string_view prompt) { host.prompt = prompt; }
+
 // At the end the terminal gets its own colours back. A stop on the way puts the colours on
 // again, so the reset is written until it is the last word.
 void stop_colours()
@@ -519,6 +545,7 @@ constexpr Host kPosixHost = {
     .write_output = write_output,
     .write_error = write_error,
     .start_colours = start_colours,
+    .note_prompt = note_prompt,
     .stop_colours = stop_colours,
     .error_text = error_text,
 };

@@ -204,6 +204,9 @@ void start_colours()
     if (GetConsoleWindow() != nullptr) std::system(kColourCommand);
 }
 
+// A console keeps what it shows; nothing is shown again.
+void note_prompt(std::string_view) {}
+
 // `color F0` colours the whole console for good: like the command itself, the program leaves
 // the console black on bright white when it ends.
 void stop_colours() {}
@@ -227,6 +230,7 @@ constexpr Host kWindowsHost = {
     .write_output = write_output,
     .write_error = write_error,
     .start_colours = start_colours,
+    .note_prompt = note_prompt,
     .stop_colours = stop_colours,
     .error_text = error_text,
 };

@@ -19,7 +19,7 @@ bool read_preferences(PreferenceTable& table, int e)
 
 bool read_pick_count(PreferenceTable& table, int e)
 {
-    write_line(Roster[e].count_prompt);
+    write_prompt_line(Roster[e].count_prompt);
     // The prompt is not written again: the message stays on the line and the employee types
     // the count right after it.
     for (;;) {
@@ -35,7 +35,7 @@ bool read_pick_count(PreferenceTable& table, int e)
 
 bool read_pick_days(PreferenceTable& table, int e)
 {
-    write_text(Roster[e].day_prompt);
+    write_prompt(Roster[e].day_prompt);
     const int count = table.pick_counts[e];
     int position = 0;
     while (position < count) {

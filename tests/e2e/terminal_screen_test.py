@@ -474,20 +474,40 @@ class JobControl(unittest.TestCase):
         self.assertEqual(row_colours(screen, screen.cursor.y), {"default"})
         return since
 
-    def check_panel_put_back(self, terminal, since):
-        """After fg: the panel's colours, and the cursor's row painted."""
-        terminal.wait_for(PUT_BACK, start=since)
+    def check_prompt_shown_again(self, terminal, since, rows):
+        """After fg: the panel's colours, and the prompt again on fresh rows, the last of
+        them the cursor's, all painted."""
+        terminal.wait_for(COLOURS_ON + b"\r" + ERASE + rows[0].encode(), start=since)
+        terminal.wait_for(rows[0].encode() + b"\r\n" + ERASE + rows[-1].encode(), start=since)
         screen = screen_of(terminal.output, 60)
-        self.assertEqual(row_colours(screen, screen.cursor.y), {panel_colour()})
+        white = panel_colour()
+        first = screen.cursor.y - (len(rows) - 1)
+        for offset, row in enumerate(rows):
+            self.assertEqual(screen.display[first + offset].rstrip(), row.rstrip())
+            self.assertEqual(row_colours(screen, first + offset), {white})
 
-    def test_ctrl_z_and_fg_twice_give_the_colours_back_and_put_them_on_again(self):
+    def test_ctrl_z_and_fg_twice_show_the_prompt_again_in_the_panel(self):
         terminal = Terminal(self, shell=True)
         terminal.wait_for(count_prompt(0) + "\r\n\x1b[K")
         for _ in range(2):
             since = self.stop(terminal)
             terminal.fg()
-            self.check_panel_put_back(terminal, since)
+            self.check_prompt_shown_again(terminal, since, [count_prompt(0), ""])
         answer_session(terminal, [[1], [2], [3], [4], [5], [6], [7]])
+        self.assertEqual(terminal.finish(), 0)
+
+    def test_fg_in_the_middle_of_a_day_list_shows_the_day_prompt_again(self):
+        terminal = Terminal(self, shell=True)
+        terminal.wait_for(count_prompt(0))
+        terminal.type("2\r")
+        terminal.wait_for(day_prompt(0) + "\r\n\x1b[K: ")
+        terminal.type("1\r")
+        terminal.wait_for(b"1\r\n" + ERASE)
+        since = self.stop(terminal)
+        terminal.fg()
+        self.check_prompt_shown_again(terminal, since, [day_prompt(0), ": "])
+        terminal.type("2\r")
+        answer_session_from(terminal, 1)
         self.assertEqual(terminal.finish(), 0)
 
     def test_bg_after_ctrl_z_paints_nothing_until_fg(self):
@@ -501,7 +521,7 @@ class JobControl(unittest.TestCase):
         since_bg = terminal.output.rindex(b"paiban &")
         self.assertNotIn(b"\x1b", terminal.output[since_bg:])
         terminal.fg()
-        self.check_panel_put_back(terminal, since_bg)
+        self.check_prompt_shown_again(terminal, since_bg, [count_prompt(0), ""])
         answer_session(terminal, [[1], [2], [3], [4], [5], [6], [7]])
         self.assertEqual(terminal.finish(), 0)
 
@@ -512,7 +532,7 @@ class JobControl(unittest.TestCase):
         terminal.wait_for(day_prompt(0) + "\r\n\x1b[K: ")
         since = self.stop(terminal)
         terminal.fg()
-        self.check_panel_put_back(terminal, since)
+        self.check_prompt_shown_again(terminal, since, [day_prompt(0), ": "])
         terminal.type("1\r")
         answer_session_from(terminal, 1)
         self.assertEqual(terminal.finish(), 0)
@@ -522,7 +542,7 @@ class JobControl(unittest.TestCase):
         terminal.wait_for(count_prompt(0))
         # Its first read stops it; the shell then brings it to the foreground, as fg does.
         self.assertTrue(terminal.stopped())
-        terminal.wait_for(PUT_BACK)
+        terminal.wait_for(COLOURS_ON + b"\r" + ERASE + count_prompt(0).encode())
         self.assertNotIn(COLOURS_ON, terminal.output[:terminal.output.index(b"Stopped")])
         answer_session(terminal, [[1], [2], [3], [4], [5], [6], [7]])
         self.assertEqual(terminal.finish(), 0)

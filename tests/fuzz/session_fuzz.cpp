@@ -37,6 +37,7 @@ int discard_output(std::string_view, std::size_t) { return 0; }
 
 void write_nowhere(std::string_view) {}
 void do_nothing() {}
+void note_nothing(std::string_view) {}
 void give_back_nothing(std::size_t) {}
 std::string_view no_error_text(int) { return "error"; }
 
@@ -47,6 +48,7 @@ constexpr Host kSessionHost = {
     .write_output = discard_output,
     .write_error = write_nowhere,
     .start_colours = do_nothing,
+    .note_prompt = note_nothing,
     .stop_colours = do_nothing,
     .error_text = no_error_text,
 };

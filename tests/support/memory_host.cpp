@@ -17,6 +17,7 @@ struct MemoryHost {
     std::string errors;
     std::string calls;
     std::string colours;
+    std::string prompt;
     std::size_t given_back;
     int writes;
     int failing_write;  // 0: none fails
@@ -50,6 +51,8 @@ void write_error(std::string_view line) { memory.errors.append(line); }
 
 void start_colours() { memory.colours += '+'; }
 
+void note_prompt(std::string_view prompt) { memory.prompt = prompt; }
+
 void stop_colours() { memory.colours += '-'; }
 
 std::string_view error_text(int error) { return std::strerror(error); }
@@ -60,6 +63,7 @@ constexpr Host kMemoryHost = {
     .write_output = write_output,
     .write_error = write_error,
     .start_colours = start_colours,
+    .note_prompt = note_prompt,
     .stop_colours = stop_colours,
     .error_text = error_text,
 };
@@ -93,6 +97,8 @@ const std::string& console_calls() { return memory.calls; }
 const std::string& colour_requests() { return memory.colours; }
 
 std::size_t input_given_back() { return memory.given_back; }
+
+const std::string& noted_prompt() { return memory.prompt; }
 
 std::string escaped(const std::string& bytes)
 {

@@ -28,6 +28,9 @@ const std::string& colour_requests();
 // Returns how many bytes of input the console gave back.
 std::size_t input_given_back();
 
+// Returns the prompt the console last said the answers answer.
+const std::string& noted_prompt();
+
 // Returns the given bytes as text: printable ASCII as it is, everything else as \xNN.
 std::string escaped(const std::string& bytes);
 

@@ -89,6 +89,17 @@ TEST(EntryEnd, WhatFollowsTheLastDayIsLeftUnread)
     EXPECT_EQ(rest.value, 7);
 }
 
+TEST(EntryPrompts, TheHostIsToldWhichPromptTheAnswersAnswer)
+{
+    // The count prompt stays the prompt through a count message; then the day prompt does.
+    use_memory_host("9 2 5 6");
+    PreferenceTable table{};
+    ASSERT_TRUE(read_pick_count(table, 2));
+    EXPECT_EQ(noted_prompt(), kCountPrompt);
+    ASSERT_TRUE(read_pick_days(table, 2));
+    EXPECT_EQ(noted_prompt(), kDayPrompt);
+}
+
 TEST(EntryColumns, EachEmployeeFillsOnlyTheirOwnColumn)
 {
     use_memory_host("2 1 2  1 5");
