@@ -522,7 +522,8 @@ void start_colours()
 
 void note_prompt(std::string_view prompt) { host.prompt = prompt; }
 
-// At the end the terminal gets its own colours back. A stop on the way puts the colours on
+// At the end the terminal gets its own colours back, with the cursor at the start of a
+// fresh row, where the shell's prompt is to begin. A stop on the way puts the colours on
 // again, so the reset is written until it is the last word.
 void stop_colours()
 {
@@ -531,7 +532,9 @@ void stop_colours()
     while (host.colours_shown) {
         host.colours_shown = false;
         host.panel.painting = false;
+        const bool mid_row = host.panel.column_on_row != 0;
         (void)write_to_terminal(kColoursGivenBack);
+        if (mid_row) (void)write_to_terminal("\n");
     }
     host.panel_on = false;
     uninstall_signal_handlers();

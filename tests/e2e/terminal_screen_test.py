@@ -383,12 +383,11 @@ class Panel(unittest.TestCase):
         expected = [row.rstrip() for row in screen_rows(session_text(DAYS) + REPORT, columns)]
         shown = [row.rstrip() for row in during.display]
         self.assertEqual(shown[:last_row + 1], expected[-(last_row + 1):])
-        # After the end the rest of the last row and the rows below are the terminal's own.
         after = screen_of(output, rows, columns)
-        for y in range(last_row + 1, rows):
+        # The shell's prompt starts at the first column of a fresh row in its own colours.
+        self.assertEqual((after.cursor.x, after.cursor.y), (0, min(last_row + 1, rows - 1)))
+        for y in range(after.cursor.y, rows):
             self.assertEqual(row_colours(after, y), {"default"}, y)
-        for x in range(after.cursor.x, columns):
-            self.assertEqual(after.buffer[last_row][x].bg, "default", x)
 
     def test_at_100_columns_every_row_is_black_on_white(self):
         self.check_session(rows=60, columns=100)
