@@ -233,13 +233,17 @@ void resume()
         (void)write_within_patience(kColoursPutBack);
         return;
     }
-    (void)write_within_patience(kColoursOn);
-    (void)write_within_patience("\r");
     host.panel.column = host.panel.column_on_row = 0;
     host.panel.row_unpainted = true;
     char painted[256];
     char converted[384];
-    (void)write_within_patience(panel_bytes(host.prompt, painted, converted));
+    const std::string_view prompt = panel_bytes(host.prompt, painted, converted);
+    // One write, so that the colours and the prompt go as one as far as the terminal takes.
+    char shown[16 + sizeof converted];
+    std::memcpy(shown, kColoursOn.data(), kColoursOn.size());
+    shown[kColoursOn.size()] = '\r';
+    std::memcpy(shown + kColoursOn.size() + 1, prompt.data(), prompt.size());
+    (void)write_within_patience({shown, kColoursOn.size() + 1 + prompt.size()});
 }
 
 [[noreturn]] void end_by(int signal_number, bool at_clean_point)
@@ -255,9 +259,9 @@ void resume()
 }
 
 // Stops as the default action would, and goes on from here once continued.
-void stop_by(int signal_number, bool at_clean_point)
+void stop_by(int signal_number)
 {
-    give_colours_back(at_clean_point);
+    give_colours_back(true);
     set_action(signal_number, SIG_DFL);
     (void)std::raise(signal_number);
     set_action(signal_number, record_signal);
@@ -265,9 +269,8 @@ void stop_by(int signal_number, bool at_clean_point)
     resume();
 }
 
-// Acts on every signal recorded. at_clean_point says whether the terminal stands between
-// two characters.
-void act_on_signals(bool at_clean_point)
+// Acts on every signal recorded, where the terminal stands between two characters.
+void act_on_signals()
 {
     if (resized != 0) {
         resized = 0;
@@ -275,15 +278,14 @@ void act_on_signals(bool at_clean_point)
         read_width();
         // The row the cursor is on is painted to its new end; at the old row's last column
         // the cursor may stand on a character, which an erase there would take away.
-        if (host.panel.painting && at_clean_point && host.panel.column_on_row < old_width)
+        if (host.panel.painting && host.panel.column_on_row < old_width)
             (void)write_within_patience(kEraseToEndOfRow);
     }
-    if (ending_signal != 0) end_by(ending_signal, at_clean_point);
+    if (ending_signal != 0) end_by(ending_signal, true);
     while (stopping_signal != 0) {
         const int signal_number = stopping_signal;
         stopping_signal = 0;
-        stop_by(signal_number, at_clean_point);
-        at_clean_point = true;
+        stop_by(signal_number);
     }
     if (continued != 0) {
         continued = 0;
@@ -293,7 +295,9 @@ void act_on_signals(bool at_clean_point)
 
 // Writes to the panel's terminal through its own non-blocking description, waiting for
 // room in ppoll. A signal is acted on once the bytes written so far end a character or a
-// sequence; within the patience the rest of one started is written first.
+// sequence: the rest of one started is written first. Where the terminal takes none of it
+// within the patience, a signal that ends the program ends it there, with no reset, and a
+// stop waits until the terminal takes the rest.
 int write_to_terminal(std::string_view bytes)
 {
     std::size_t done = 0;
@@ -301,7 +305,10 @@ int write_to_terminal(std::string_view bytes)
         if (signal_came()) {
             const std::size_t clean = clean_end(bytes, done, host.stdout_utf8);
             done += write_within_patience(bytes.substr(done, clean - done));
-            act_on_signals(done == clean);
+            if (done == clean)
+                act_on_signals();
+            else if (ending_signal != 0)
+                end_by(ending_signal, false);
             continue;
         }
         const ssize_t written = write(host.terminal, bytes.data() + done, bytes.size() - done);
@@ -365,7 +372,7 @@ InputChunk read_when_ready(std::span<char> buffer)
 {
     for (;;) {
         if (host.panel_on) {
-            act_on_signals(true);
+            act_on_signals();
             if (!host.stdin_terminal || in_foreground()) {
                 const Wait wait = wait_for(kStdin, POLLIN, -1);
                 if (wait == Wait::signalled) continue;
@@ -528,7 +535,7 @@ void note_prompt(std::string_view prompt) { host.prompt = prompt; }
 void stop_colours()
 {
     if (!host.panel_on) return;
-    act_on_signals(true);
+    act_on_signals();
     while (host.colours_shown) {
         host.colours_shown = false;
         host.panel.painting = false;
