@@ -86,12 +86,10 @@ std::size_t unit_length(std::string_view bytes, std::size_t at, bool utf8)
         std::size_t end = at + 2;
         while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3f) ++end;
         length = end + 1 - at;
-    } else if (c == 0x1b) {
-        length = 2;
-    } else if (utf8) {
+    } else if (utf8 && c != 0x1b) {
         length = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1;
-    } else if (c >= 0x81) {
-        length = 2;
+    } else if (c == 0x1b || c >= 0x81) {
+        length = 2;  // an escape and its one byte, or a GBK character
     }
     return length < bytes.size() - at ? length : bytes.size() - at;
 }
