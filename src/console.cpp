@@ -85,22 +85,16 @@ ConsoleEnding console_close()
     return {console.output.error, console.input.error};
 }
 
-std::string_view console_error_text(int error)
+void write_error_line(std::string_view text, int error)
 {
-    return error == kWriteMadeNoProgressError ? kWriteMadeNoProgress
-                                              : console.host->error_text(error);
-}
-
-void write_error_line(std::string_view text, std::string_view detail)
-{
-    char line[512];
+    char line[256];
     std::size_t length = 0;
-    for (std::string_view part : {kErrorPrefix, text, detail}) {
-        const std::size_t room = sizeof line - 1 - length;
-        const std::size_t size = part.size() < room ? part.size() : room;
+    // A write that took nothing has no description of the system's; it is the program's own.
+    const std::string_view own_detail = error == kWriteMadeNoProgressError ? kWriteMadeNoProgress : "";
+    for (std::string_view part : {kErrorPrefix, text, own_detail}) {
+        const std::size_t size = std::min(part.size(), sizeof line - length);
         std::memcpy(line + length, part.data(), size);
         length += size;
     }
-    line[length++] = '\n';
-    console.host->write_error({line, length});
+    console.host->write_error({line, length}, own_detail.empty() ? error : 0);
 }

@@ -48,10 +48,8 @@ struct ConsoleEnding {
 // its file. Returns how the streams ended.
 ConsoleEnding console_close();
 
-// Returns the description of an error code of the console.
-std::string_view console_error_text(int error);
-
-// Writes one line to standard error: the program's name, text and detail.
-void write_error_line(std::string_view text, std::string_view detail);
+// Writes one line to standard error: the program's name, text, and the description of the
+// console's error code unless it is 0.
+void write_error_line(std::string_view text, int error);
 
 #endif  // PAIBAN_SRC_CONSOLE_H

@@ -28,9 +28,10 @@ struct Host {
     // 0 or the error code.
     int (*write_output)(std::string_view bytes, std::size_t times);
 
-    // Writes one whole line to standard error as it shows text. A failure is not reported:
-    // there is nowhere left to report it.
-    void (*write_error)(std::string_view line);
+    // Writes one line to standard error as it shows text: text, then the host's own
+    // description of error unless it is 0. A failure is not reported: there is nowhere
+    // left to report it.
+    void (*write_error)(std::string_view text, int error);
 
     // Asks the console or terminal behind standard output for black text on bright white,
     // where it can show them. Returns at once where it cannot.
@@ -42,9 +43,6 @@ struct Host {
 
     // Gives the terminal its own colours back where the program set them and can undo them.
     void (*stop_colours)();
-
-    // Returns the host's description of an error code.
-    std::string_view (*error_text)(int error);
 };
 
 // Looks at the standard streams and the user's settings and returns the entry points of the

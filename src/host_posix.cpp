@@ -14,6 +14,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -510,7 +511,18 @@ int write_output(std::string_view bytes, std::size_t times)
     return 0;
 }
 
-void write_error(std::string_view line) { (void)write_shown(kStderr, line, host.stderr_utf8); }
+void write_error(std::string_view text, int error)
+{
+    char line[512];
+    std::size_t length = 0;
+    for (std::string_view part : {text, error != 0 ? std::string_view(std::strerror(error)) : ""}) {
+        const std::size_t size = std::min(part.size(), sizeof line - 1 - length);
+        std::memcpy(line + length, part.data(), size);
+        length += size;
+    }
+    line[length++] = '\n';
+    (void)write_shown(kStderr, {line, length}, host.stderr_utf8);
+}
 
 // A program started in the background paints nothing until it is brought to the foreground.
 void start_colours()
@@ -547,8 +559,6 @@ void stop_colours()
     uninstall_signal_handlers();
 }
 
-std::string_view error_text(int error) { return std::strerror(error); }
-
 constexpr Host kPosixHost = {
     .read_input = read_input,
     .give_back_input = give_back_input,
@@ -557,7 +567,6 @@ constexpr Host kPosixHost = {
     .start_colours = start_colours,
     .note_prompt = note_prompt,
     .stop_colours = stop_colours,
-    .error_text = error_text,
 };
 
 }  // namespace

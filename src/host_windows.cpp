@@ -7,8 +7,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 #include "gbk.h"
 #include "output.h"
@@ -23,8 +25,8 @@ constexpr char kCtrlZ = 0x1a;
 // has 9 in 94 bytes), so that a full buffer goes to the system in one write.
 constexpr std::size_t kStagingCapacity = kOutputCapacity + kOutputCapacity / 8;
 
-// What the host found at the start, whether a console's Ctrl-Z has ended the input, the
-// bytes of the write being made, and the last error description made.
+// What the host found at the start, whether a console's Ctrl-Z has ended the input, and the
+// bytes of the write being made.
 struct HostState {
     HANDLE input;
     HANDLE output;
@@ -35,7 +37,6 @@ struct HostState {
     bool error_console;
     bool input_ended;
     char staged[kStagingCapacity];
-    char error_text[256];
 };
 
 constinit HostState host = {};
@@ -192,9 +193,50 @@ int write_output(std::string_view bytes, std::size_t times)
     return write_shown(host.output, host.output_console, bytes, times);
 }
 
-void write_error(std::string_view line)
+// The system's description of an error as it wrote it, wide characters without its line
+// end; empty where it has none.
+std::wstring_view describe(int error, std::span<wchar_t> out)
 {
-    (void)write_shown(host.error, host.error_console, line, 1);
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, static_cast<DWORD>(error), 0, out.data(),
+                                  static_cast<DWORD>(out.size()), nullptr);
+    while (length > 0 && (out[length - 1] == L'\n' || out[length - 1] == L'\r' ||
+                          out[length - 1] == L' '))
+        --length;
+    return {out.data(), length};
+}
+
+// To a console the line goes as wide characters, the description as the system wrote it;
+// to a file or a pipe as GBK. The description comes in the system's own language, which
+// neither the ANSI code page nor GBK may hold.
+void write_error(std::string_view text, int error)
+{
+    wchar_t description[256];
+    std::wstring_view detail = error != 0 ? describe(error, description) : L"";
+    if (error != 0 && detail.empty()) detail = L"unknown error";
+    if (host.error_console) {
+        wchar_t line[512];
+        const int made = MultiByteToWideChar(kGbkCodePage, 0, text.data(),
+                                             static_cast<int>(text.size()), line, 240);
+        std::size_t length = made > 0 ? static_cast<std::size_t>(made) : 0;
+        if (made <= 0) (void)write_file(host.error, text);  // no code page 936: the bytes
+        for (std::wstring_view part : {detail, std::wstring_view(L"\r\n")}) {
+            const std::size_t size = std::min(part.size(), std::size(line) - length);
+            std::wmemcpy(line + length, part.data(), size);
+            length += size;
+        }
+        (void)write_wide(host.error, line, static_cast<DWORD>(length));
+        return;
+    }
+    char line[768];
+    std::size_t length = std::min(text.size(), std::size_t{256});
+    std::memcpy(line, text.data(), length);
+    const int made = WideCharToMultiByte(kGbkCodePage, 0, detail.data(),
+                                         static_cast<int>(detail.size()), line + length, 500,
+                                         nullptr, nullptr);
+    if (made > 0) length += static_cast<std::size_t>(made);
+    line[length++] = '\n';
+    (void)write_shown(host.error, false, {line, length}, 1);
 }
 
 // Only a process with a console has one to colour: without one (a service, a program started
@@ -211,19 +253,6 @@ void note_prompt(std::string_view) {}
 // the console black on bright white when it ends.
 void stop_colours() {}
 
-std::string_view error_text(int error)
-{
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, static_cast<DWORD>(error), 0, host.error_text,
-                                  sizeof host.error_text, nullptr);
-    const char* text = host.error_text;
-    while (length > 0 &&
-           (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == ' '))
-        --length;
-    if (length == 0) return "unknown error";
-    return {text, length};
-}
-
 constexpr Host kWindowsHost = {
     .read_input = read_input,
     .give_back_input = give_back_input,
@@ -232,7 +261,6 @@ constexpr Host kWindowsHost = {
     .start_colours = start_colours,
     .note_prompt = note_prompt,
     .stop_colours = stop_colours,
-    .error_text = error_text,
 };
 
 }  // namespace

@@ -13,14 +13,14 @@ int end_session(bool entries_complete)
 {
     const ConsoleEnding ending = console_close();
     if (ending.output_error != 0) {
-        write_error_line(kWriteFailed, console_error_text(ending.output_error));
+        write_error_line(kWriteFailed, ending.output_error);
         return 1;
     }
     if (entries_complete) return 0;
     if (ending.input_error != 0)
-        write_error_line(kReadFailed, console_error_text(ending.input_error));
+        write_error_line(kReadFailed, ending.input_error);
     else
-        write_error_line(kInputEnded, "");
+        write_error_line(kInputEnded, 0);
     return 1;
 }
 

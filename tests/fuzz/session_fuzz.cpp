@@ -35,11 +35,10 @@ InputChunk read_input(std::span<char> buffer)
 
 int discard_output(std::string_view, std::size_t) { return 0; }
 
-void write_nowhere(std::string_view) {}
+void write_nowhere(std::string_view, int) {}
 void do_nothing() {}
 void note_nothing(std::string_view) {}
 void give_back_nothing(std::size_t) {}
-std::string_view no_error_text(int) { return "error"; }
 
 // The session's host: input from the fuzzer's bytes, output thrown away.
 constexpr Host kSessionHost = {
@@ -50,7 +49,6 @@ constexpr Host kSessionHost = {
     .start_colours = do_nothing,
     .note_prompt = note_nothing,
     .stop_colours = do_nothing,
-    .error_text = no_error_text,
 };
 
 // The plain writer: walks every combination of pick positions, 赵's outermost, and makes

@@ -47,15 +47,16 @@ int write_output(std::string_view bytes, std::size_t times)
     return 0;
 }
 
-void write_error(std::string_view line) { memory.errors.append(line); }
+void write_error(std::string_view text, int error)
+{
+    memory.errors.append(text).append(error != 0 ? std::strerror(error) : "").append("\n");
+}
 
 void start_colours() { memory.colours += '+'; }
 
 void note_prompt(std::string_view prompt) { memory.prompt = prompt; }
 
 void stop_colours() { memory.colours += '-'; }
-
-std::string_view error_text(int error) { return std::strerror(error); }
 
 constexpr Host kMemoryHost = {
     .read_input = read_input,
@@ -65,7 +66,6 @@ constexpr Host kMemoryHost = {
     .start_colours = start_colours,
     .note_prompt = note_prompt,
     .stop_colours = stop_colours,
-    .error_text = error_text,
 };
 
 }  // namespace
