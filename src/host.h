@@ -12,8 +12,13 @@
 #include "tokens.h"
 
 // An error code of a write that the system took without taking a single byte; every other
-// error code is the host's own (errno, or GetLastError() on Windows).
+// error code is the host's own (errno, or GetLastError() on Windows), but the next.
 constexpr int kWriteMadeNoProgressError = -1;
+
+// An error code of a write to standard output whose reader has gone, on a host where no
+// signal ends the program for it (Windows): the run ends quietly, as SIGPIPE ends it on
+// POSIX.
+constexpr int kOutputReaderGoneError = -2;
 
 struct Host {
     // Reads the next bytes of standard input, waiting for them as long as it takes.

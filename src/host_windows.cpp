@@ -58,7 +58,15 @@ int write_file(HANDLE handle, std::string_view bytes)
     while (!bytes.empty()) {
         const DWORD piece = bytes.size() < (1u << 30) ? static_cast<DWORD>(bytes.size()) : 1u << 30;
         DWORD written = 0;
-        if (!WriteFile(handle, bytes.data(), piece, &written, nullptr)) return last_error();
+        if (!WriteFile(handle, bytes.data(), piece, &written, nullptr)) {
+            // A pipe whose reader has closed its end: the reader has gone. (A named pipe's
+            // says ERROR_PIPE_NOT_CONNECTED, and so does wine for a POSIX pipe's.)
+            const DWORD error = GetLastError();
+            if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ||
+                error == ERROR_PIPE_NOT_CONNECTED)
+                return kOutputReaderGoneError;
+            return last_error();
+        }
         if (written == 0) return kWriteMadeNoProgressError;
         bytes.remove_prefix(written);
     }

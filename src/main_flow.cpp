@@ -1,6 +1,7 @@
 #include "main_flow.h"
 
 #include "console.h"
+#include "host.h"
 #include "report.h"
 #include "roster.h"
 
@@ -12,6 +13,8 @@ namespace {
 int end_session(bool entries_complete)
 {
     const ConsoleEnding ending = console_close();
+    // Whoever stopped reading (a pager that was quit, say) wants nothing more.
+    if (ending.output_error == kOutputReaderGoneError) return 1;
     if (ending.output_error != 0) {
         write_error_line(kWriteFailed, ending.output_error);
         return 1;
