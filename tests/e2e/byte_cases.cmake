@@ -1,6 +1,7 @@
 # The end-to-end byte cases: input bytes in tests/e2e/cases/NAME.in, the exact expected
-# output in NAME.out (and NAME.err when the program writes to standard error), each run
-# through run_case.cmake. They need nothing but CMake, and the emulator of a cross build.
+# output in NAME.out (and NAME.err when the program writes to standard error, NAME.rest when
+# input is left unread for the next reader of the file), each run through run_case.cmake.
+# They need nothing but CMake, and the emulator of a cross build.
 
 set(PAIBAN_CASES_DIR ${CMAKE_CURRENT_LIST_DIR}/cases)
 set(PAIBAN_RUN_CASE ${CMAKE_CURRENT_LIST_DIR}/run_case.cmake)
@@ -29,26 +30,33 @@ set(PAIBAN_BYTE_CASES
   end_of_input_after_day_restart  1)
 
 # Cases whose output is too large to keep, each with its exit status and the size and
-# SHA-256 of its standard output, kept as PAIBAN_DIGEST_<name>_STATUS, _SIZE and _SHA256.
+# SHA-256 of its standard output as written with LF and, on Windows, with CR LF, kept as
+# PAIBAN_DIGEST_<name>_STATUS, _SIZE, _SHA256, _CRLF_SIZE and _CRLF_SHA256.
 set(PAIBAN_DIGEST_CASES "")
-macro(paiban_digest_case name status size sha256)
+macro(paiban_digest_case name status size sha256 crlf_size crlf_sha256)
   list(APPEND PAIBAN_DIGEST_CASES ${name})
   set(PAIBAN_DIGEST_${name}_STATUS ${status})
   set(PAIBAN_DIGEST_${name}_SIZE ${size})
   set(PAIBAN_DIGEST_${name}_SHA256 ${sha256})
+  set(PAIBAN_DIGEST_${name}_CRLF_SIZE ${crlf_size})
+  set(PAIBAN_DIGEST_${name}_CRLF_SHA256 ${crlf_sha256})
 endmacro()
-paiban_digest_case(every_day_for_everyone 0 474448
-  04b9ea4885a264236a102c9e4c786450dce43e7158f5cf3cf26138f191423382)
-paiban_digest_case(own_day_seven_times 0 77413730
-  b5f0178ce15e0850b219e67ddef8f73f1919eb0845140b79ceec1bde9ae8afcf)
+paiban_digest_case(every_day_for_everyone 0
+  474448 04b9ea4885a264236a102c9e4c786450dce43e7158f5cf3cf26138f191423382
+  519831 03ac42c1fc7ee56933a90dd150c7dce50cc848689e8d40341610c41f67dd8943)
+paiban_digest_case(own_day_seven_times 0
+  77413730 b5f0178ce15e0850b219e67ddef8f73f1919eb0845140b79ceec1bde9ae8afcf
+  84825640 8ea9ffc80871d05145605cb2b0b92294a4bdb36fe15e77718d24822f7d99ade3)
 
 # Adds every case as PREFIX.NAME, run against PROGRAM with the test ENVIRONMENT given. A
 # program built for Windows runs under CMAKE_CROSSCOMPILING_EMULATOR and writes CR LF.
 function(paiban_add_byte_cases prefix program)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "ENVIRONMENT")
   set(run ${CMAKE_COMMAND} -DPROGRAM=${program} "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}")
+  set(digest "")
   if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
     list(APPEND run -DCRLF=ON)
+    set(digest _CRLF)
   endif()
   set(cases ${PAIBAN_BYTE_CASES})
   while(cases)
@@ -56,6 +64,9 @@ function(paiban_add_byte_cases prefix program)
     set(expected -DEXPECTED_STDOUT=${PAIBAN_CASES_DIR}/${name}.out)
     if(EXISTS ${PAIBAN_CASES_DIR}/${name}.err)
       list(APPEND expected -DEXPECTED_STDERR=${PAIBAN_CASES_DIR}/${name}.err)
+    endif()
+    if(EXISTS ${PAIBAN_CASES_DIR}/${name}.rest)
+      list(APPEND expected -DEXPECTED_REST=${PAIBAN_CASES_DIR}/${name}.rest)
     endif()
     add_test(NAME ${prefix}.${name}
       COMMAND ${run} -DINPUT=${PAIBAN_CASES_DIR}/${name}.in -DSTATUS=${status} ${expected}
@@ -65,8 +76,8 @@ function(paiban_add_byte_cases prefix program)
     add_test(NAME ${prefix}.${name}
       COMMAND ${run} -DINPUT=${PAIBAN_CASES_DIR}/${name}.in
               -DSTATUS=${PAIBAN_DIGEST_${name}_STATUS}
-              -DSTDOUT_SIZE=${PAIBAN_DIGEST_${name}_SIZE}
-              -DSTDOUT_SHA256=${PAIBAN_DIGEST_${name}_SHA256}
+              -DSTDOUT_SIZE=${PAIBAN_DIGEST_${name}${digest}_SIZE}
+              -DSTDOUT_SHA256=${PAIBAN_DIGEST_${name}${digest}_SHA256}
               -DWORK=${CMAKE_BINARY_DIR}/e2e-work/${prefix}.${name} -P ${PAIBAN_RUN_CASE})
   endforeach()
   get_property(tests DIRECTORY PROPERTY TESTS)

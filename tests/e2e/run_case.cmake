@@ -2,30 +2,39 @@
 #
 #   cmake -DPROGRAM=P [-DEMULATOR=E] [-DCRLF=ON] -DINPUT=F -DSTATUS=N -DWORK=DIR
 #         (-DEXPECTED_STDOUT=F | -DSTDOUT_SIZE=N -DSTDOUT_SHA256=H) [-DEXPECTED_STDERR=F]
-#         -P run_case.cmake
+#         [-DEXPECTED_REST=F] -P run_case.cmake
 #
 # The program (under EMULATOR when set) reads INPUT as standard input; its standard output
-# and error land in WORK. With CRLF its CR LF line ends are read as LF, for a host whose text
-# files have them. Standard error must be empty unless EXPECTED_STDERR is given. A difference
-# is shown as the first differing offset and the bytes around it in hex, since GBK is
-# unreadable in a UTF-8 log.
+# and error land in WORK. With CRLF the program writes CR LF line ends, as a host whose text
+# files have them: the expected files are compared with each line feed made CR LF, and the
+# program's bytes as they are, so that a line feed without its CR fails the case. Standard
+# error must be empty unless EXPECTED_STDERR is given. With EXPECTED_REST, whatever reads
+# the input file after the program must find those bytes there. A difference is shown as
+# the first differing offset and the bytes around it in hex, since GBK is unreadable in a
+# UTF-8 log.
 cmake_minimum_required(VERSION 3.21)
 
 file(MAKE_DIRECTORY "${WORK}")
 set(out "${WORK}/stdout")
 set(err "${WORK}/stderr")
-execute_process(COMMAND ${EMULATOR} "${PROGRAM}"
-  INPUT_FILE "${INPUT}" OUTPUT_FILE "${out}" ERROR_FILE "${err}"
-  RESULT_VARIABLE status)
+set(rest "${WORK}/rest")
+# The input file is the program's and then, with the same file offset, cat's.
+execute_process(COMMAND sh -c "\"$@\" >\"${out}\" 2>\"${err}\"; status=$?; cat >\"${rest}\"; exit $status"
+                        run-case ${EMULATOR} "${PROGRAM}"
+  INPUT_FILE "${INPUT}" RESULT_VARIABLE status)
 
-if(CRLF)
-  # GBK has no byte 0x0d or 0x0a inside a character, so a CR LF is always a line end.
-  foreach(stream IN ITEMS "${out}" "${err}")
-    file(READ "${stream}" bytes)
-    string(REPLACE "\r\n" "\n" bytes "${bytes}")
-    file(WRITE "${stream}" "${bytes}")
-  endforeach()
-endif()
+# Returns the expected file as the program writes it: with CR LF line ends under CRLF.
+function(as_written expected result)
+  if(NOT CRLF)
+    set(${result} "${expected}" PARENT_SCOPE)
+    return()
+  endif()
+  get_filename_component(name "${expected}" NAME)
+  file(READ "${expected}" bytes)
+  string(REPLACE "\n" "\r\n" bytes "${bytes}")
+  file(WRITE "${WORK}/expected-${name}" "${bytes}")
+  set(${result} "${WORK}/expected-${name}" PARENT_SCOPE)
+endfunction()
 
 # Returns 24 bytes from offset on as spaced hex pairs.
 function(hex_of file offset result)
@@ -66,7 +75,8 @@ if(NOT "${status}" STREQUAL "${STATUS}")
 endif()
 
 if(DEFINED EXPECTED_STDOUT)
-  expect_same(stdout "${out}" "${EXPECTED_STDOUT}")
+  as_written("${EXPECTED_STDOUT}" expected_stdout)
+  expect_same(stdout "${out}" "${expected_stdout}")
 else()
   file(SIZE "${out}" size)
   file(SHA256 "${out}" digest)
@@ -76,8 +86,14 @@ else()
   endif()
 endif()
 
-if(NOT DEFINED EXPECTED_STDERR)
-  set(EXPECTED_STDERR "${WORK}/nothing")
-  file(WRITE "${EXPECTED_STDERR}" "")
+if(DEFINED EXPECTED_STDERR)
+  as_written("${EXPECTED_STDERR}" expected_stderr)
+else()
+  set(expected_stderr "${WORK}/nothing")
+  file(WRITE "${expected_stderr}" "")
 endif()
-expect_same(stderr "${err}" "${EXPECTED_STDERR}")
+expect_same(stderr "${err}" "${expected_stderr}")
+
+if(DEFINED EXPECTED_REST)
+  expect_same("the input left unread" "${rest}" "${EXPECTED_REST}")
+endif()
