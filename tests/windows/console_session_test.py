@@ -10,10 +10,8 @@ made the console black on bright white.
     console_session_test.py PAIBAN_EXE WINE
 """
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
@@ -38,15 +36,14 @@ class Console:
         Console.opened += 1
         # A server of its own for each console, so that none waits on another's end.
         self.socket = "paiban-console-%d-%d" % (os.getpid(), Console.opened)
-        self.prefix = os.environ.get("WINEPREFIX") or tempfile.mkdtemp(prefix="paiban-wine-")
-        command = "env WINEDEBUG=-all WINEPREFIX=%s LANG=C.UTF-8 %s cmd" % (self.prefix, WINE)
+        prefix = os.environ.get("WINEPREFIX")
+        command = "env WINEDEBUG=-all %sLANG=C.UTF-8 %s cmd" % (
+            "WINEPREFIX=%s " % prefix if prefix else "", WINE)
         tmux(self.socket, "new-session", "-d", "-s", "console", "-x", "100", "-y", "50", command)
-        self.wait_for(">", timeout=120)  # a new wine prefix takes a while
+        self.wait_for(">", timeout=60)
 
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
-        if not os.environ.get("WINEPREFIX"):
-            shutil.rmtree(self.prefix, ignore_errors=True)
 
     def screen(self, colours=False):
         return tmux(self.socket, "capture-pane", "-t", "console", "-p",
