@@ -2,10 +2,11 @@
 """paiban.exe at a Windows console, as a person there uses it.
 
 wine gives a program a real console when it runs in a terminal, so a tmux pane runs wine's
-cmd; the test types at it (send-keys) and reads the screen (capture-pane). At code pages
-936, 65001 and 437 the Chinese must read right (the program writes wide characters), an
-out-of-range count must be asked again, the report must print, and `color F0` must have
-made the console black on bright white.
+cmd; the test types at it (send-keys) and reads the screen (capture-pane, with its colours,
+replayed into pyte as a terminal model). At code pages 936, 65001 and 437 the Chinese must
+read right (the program writes wide characters), an out-of-range count must be asked again,
+the report must print, and every cell of the program's text must be black on bright white,
+as `color F0` makes the console.
 
     console_session_test.py PAIBAN_EXE WINE
 """
@@ -15,9 +16,12 @@ import sys
 import time
 import unittest
 
+import pyte
+
 PROGRAM = None
 WINE = None
 SURNAMES = "赵钱孙李周吴陈"
+TITLE = "*******************欢迎进入排班系统**********************"
 
 
 def tmux(socket, *args):
@@ -49,6 +53,12 @@ class Console:
         return tmux(self.socket, "capture-pane", "-t", "console", "-p",
                     *(["-e"] if colours else []))
 
+    def cells(self):
+        """The pane's cells, text and colours, as a terminal model shows them."""
+        screen = pyte.Screen(100, 50)
+        pyte.Stream(screen).feed(self.screen(colours=True).replace("\n", "\r\n"))
+        return screen
+
     def type(self, text):
         tmux(self.socket, "send-keys", "-t", "console", "-l", text)
         tmux(self.socket, "send-keys", "-t", "console", "Enter")
@@ -73,7 +83,7 @@ class ConsoleSession(unittest.TestCase):
         console.wait_for("Active code page: %d" % code_page)
         console.type("cls")
         console.type(windows_path(PROGRAM))
-        console.wait_for("*******************欢迎进入排班系统**********************")
+        console.wait_for(TITLE)
         console.wait_for("请赵员工输入你想选择的次数1~7")
         console.type("8")
         console.wait_for("请输入在1~7范围中的数")
@@ -87,11 +97,21 @@ class ConsoleSession(unittest.TestCase):
         console.wait_for("陈: 星期7")
         console.type("echo status %ERRORLEVEL%")
         console.wait_for("status 0")
-        lines = [line.rstrip() for line in console.screen().splitlines()]
+        screen = console.cells()
+        lines = [line.rstrip() for line in screen.display]
         self.assertIn("得到以下组合:", lines)
         for e, day in enumerate(days):
             self.assertIn("%s: 星期%d" % (SURNAMES[e], day), lines)
-        self.assertIn("\x1b[107m", console.screen(colours=True))
+        # From the banner's title to the report's last line, every cell that holds a
+        # character is black on bright white (pyte names bright white "white", bold).
+        top = lines.index(TITLE)
+        bottom = lines.index("陈: 星期7")
+        for y in range(top, bottom + 1):
+            for x in range(screen.columns):
+                cell = screen.buffer[y][x]
+                if cell.data.strip():
+                    self.assertEqual((cell.fg, cell.bg, cell.bold), ("black", "white", True),
+                                     "row %d column %d: %r" % (y, x, lines[y]))
 
     def test_gbk_code_page(self):
         self.check_session_at(936)
