@@ -49,7 +49,7 @@ void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
 
 const HostileCase kHostileCases[] = {
     {"ten_megabytes_of_digits", std::string(10'000'000, '9') + " 1 1", "1 1", 1},
-    {"ten_megabytes_of_zeros_ending_in_7", std::string(10'000'000, '0') + "7 1 1 1 1 1 1 1",
+    {"ten_megabytes_of_zeros_then_7", std::string(10'000'000, '0') + "7 1 1 1 1 1 1 1",
      "7 1 1 1 1 1 1 1", 0},
     {"nul_bytes", std::string("\0 \0\0 1\0 1 1", 11), "1 1", 3},
     {"invalid_utf8_and_gbk_bytes", "\xff\xfe \x80 \xc3\x28 \xa3\xb1 \xd5 1 1", "1 1", 5},
@@ -63,9 +63,10 @@ const HostileCase kHostileCases[] = {
      "1 1", 1'000'000},
 };
 
-class HostileInput : public testing::TestWithParam<HostileCase> {};
+class Hostile : public testing::TestWithParam<HostileCase> {};
 
-TEST_P(HostileInput, IsAnsweredLikeAnOutOfRangeCountAndTheSessionGoesOn)
+// Each hostile entry of 赵 is answered like an out-of-range count, and the session goes on.
+TEST_P(Hostile, GoesOn)
 {
     const HostileCase& c = GetParam();
     Outcome outcome = run_program(PAIBAN_PROGRAM, c.zhao + "\n" + kRestOfOneSchedule);
@@ -78,14 +79,14 @@ TEST_P(HostileInput, IsAnsweredLikeAnOutOfRangeCountAndTheSessionGoesOn)
 
 std::string case_name(const testing::TestParamInfo<HostileCase>& c) { return c.param.name; }
 
-INSTANTIATE_TEST_SUITE_P(Table, HostileInput, testing::ValuesIn(kHostileCases), case_name);
+INSTANTIATE_TEST_SUITE_P(Table, Hostile, testing::ValuesIn(kHostileCases), case_name);
 
 std::string write_failure_line(int error)
 {
     return "paiban: " + gbk_of("写入标准输出失败: ") + std::strerror(error) + "\n";
 }
 
-TEST(OutputFailure, AFullDeviceEndsTheRunWithStatusOneAndOneLine)
+TEST(OutputFailure, AFullDeviceEndsWithStatusOneAndOneLine)
 {
     for (const std::string& input : {"1 1\n" + kRestOfOneSchedule, worst_case_input()}) {
         Outcome outcome = run_program(PAIBAN_PROGRAM, input, OutputTo::device_full);
@@ -94,21 +95,21 @@ TEST(OutputFailure, AFullDeviceEndsTheRunWithStatusOneAndOneLine)
     }
 }
 
-TEST(OutputFailure, AClosedStandardOutputEndsTheRunWithStatusOne)
+TEST(OutputFailure, AClosedOutputEndsWithStatusOne)
 {
     Outcome outcome = run_program(PAIBAN_PROGRAM, worst_case_input(), OutputTo::closed);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err, write_failure_line(EBADF));
 }
 
-TEST(OutputFailure, ABrokenPipeWithSigpipeIgnoredEndsTheRunWithStatusOne)
+TEST(OutputFailure, SigpipeIgnoredEndsWithStatusOne)
 {
     Outcome outcome = run_program(PAIBAN_PROGRAM, worst_case_input(), OutputTo::broken_pipe);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err, write_failure_line(EPIPE));
 }
 
-TEST(OutputFailure, AReaderThatStopsEarlyEndsTheWorstCaseBySigpipe)
+TEST(OutputFailure, AReaderGoneEndsTheWorstCaseBySigpipe)
 {
     // Like `paiban < worst | head -c 100`: the program must not go on writing 77 MB.
     auto start = std::chrono::steady_clock::now();
@@ -166,7 +167,8 @@ const FailingInputCase kFailingInputs[] = {
 
 class FailingInput : public testing::TestWithParam<FailingInputCase> {};
 
-TEST_P(FailingInput, EndsTheRunWithItsOwnMessageAndStatusOne)
+// Input that cannot be read ends the run with its own message and status 1.
+TEST_P(FailingInput, EndsWithItsMessage)
 {
     const FailingInputCase& c = GetParam();
     Outcome outcome = run_program(PAIBAN_PROGRAM, "", OutputTo::captured, {}, c.prepare);
@@ -189,7 +191,7 @@ std::string sha256_of(const std::string& bytes)
     return run_program("/usr/bin/sha256sum", bytes).out.substr(0, 64);
 }
 
-TEST(NonBlockingPipes, AFullNonBlockingOutputIsWaitedOnAndLosesNothing)
+TEST(NonBlockingPipes, AFullOutputIsWaitedOnAndLosesNothing)
 {
     // As a parent that left O_NONBLOCK on the pipe, with a reader slower than the program.
     Child child = start_piped(PAIBAN_PROGRAM, [] { make_non_blocking(1); });
@@ -207,7 +209,7 @@ TEST(NonBlockingPipes, AFullNonBlockingOutputIsWaitedOnAndLosesNothing)
     EXPECT_EQ(sha256_of(out), PAIBAN_WORST_CASE_SHA256);
 }
 
-TEST(NonBlockingPipes, ANonBlockingInputIsWaitedOnUntilTheAnswersCome)
+TEST(NonBlockingPipes, AnInputIsWaitedOnUntilTheAnswersCome)
 {
     Child child = start_piped(PAIBAN_PROGRAM, [] { make_non_blocking(0); });
     std::istringstream answers(case_file("one_schedule.in"));

@@ -49,7 +49,7 @@ bool wait_until_shown(const Child& child, const std::string& text, std::string& 
 // The first prompt as the terminal gets it: its line feed, and the fresh row painted.
 const std::string kFirstPrompt = "请赵员工输入你想选择的次数1~7\r\n\033[K";
 
-TEST(Terminal, EndOfInputRestoresColoursAndExplainsOnTheTerminal)
+TEST(Terminal, EndOfInputGivesColoursBackAndSaysSo)
 {
     Child child = start_on_terminal(PAIBAN_PROGRAM, environment("C.UTF-8"));
     std::string received;
@@ -71,7 +71,8 @@ void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
 
 class TerminalSignal : public testing::TestWithParam<SignalCase> {};
 
-TEST_P(TerminalSignal, EndsWithTheSignalAndTheColoursRestored)
+// The signal ends the program, and the terminal has its own colours back.
+TEST_P(TerminalSignal, EndsInItsColours)
 {
     const SignalCase& c = GetParam();
     Child child = start_on_terminal(PAIBAN_PROGRAM, environment("C.UTF-8"));
@@ -102,9 +103,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignal,
                                          SignalCase{"virtual_alarm", SIGVTALRM, false},
                                          SignalCase{"profiling", SIGPROF, false},
                                          SignalCase{"cpu_limit", SIGXCPU, false},
-                                         SignalCase{"file_size_limit", SIGXFSZ, false},
+                                         SignalCase{"file_size", SIGXFSZ, false},
                                          SignalCase{"real_time", SIGRTMIN, false},
-                                         SignalCase{"last_real_time", SIGRTMAX, false}),
+                                         SignalCase{"real_time_max", SIGRTMAX, false}),
                          signal_name);
 
 TEST(Terminal, ASignalIgnoredAtStartStaysIgnored)
@@ -168,7 +169,8 @@ void PrintTo(const ColourCase& c, std::ostream* out) { *out << c.name; }
 
 class TerminalColours : public testing::TestWithParam<ColourCase> {};
 
-TEST_P(TerminalColours, AreSentOnlyToAKnownTerminalThatWantsThem)
+// Colours go only to a known terminal that has not asked to go without them.
+TEST_P(TerminalColours, OnlyWhereWanted)
 {
     const ColourCase& c = GetParam();
     EXPECT_EQ(first_screen_line(c.environment),
@@ -197,7 +199,8 @@ void PrintTo(const LocaleCase& c, std::ostream* out) { *out << c.name; }
 
 class TerminalLocale : public testing::TestWithParam<LocaleCase> {};
 
-TEST_P(TerminalLocale, DecidesBetweenUtf8AndTheGbkBytes)
+// The locale decides between UTF-8 and the GBK bytes.
+TEST_P(TerminalLocale, Decides)
 {
     const LocaleCase& c = GetParam();
     EXPECT_EQ(first_screen_line(c.environment),
@@ -216,11 +219,11 @@ INSTANTIATE_TEST_SUITE_P(
                     LocaleCase{"lang_gbk", environment("zh_CN.GBK"), false},
                     LocaleCase{"lang_gb18030", environment("zh_CN.GB18030"), false},
                     LocaleCase{"lang_latin1", environment("en_US.ISO-8859-1"), false},
-                    LocaleCase{"empty_lc_all_yields_to_lang",
+                    LocaleCase{"empty_lc_all",
                                environment("zh_CN.GB18030", "LC_ALL="), false}),
     locale_name);
 
-TEST(Terminal, WithoutColoursUtf8OutputIsTheConvertedBytesOfAPipe)
+TEST(Terminal, Utf8WithoutColoursIsThePipesBytesConverted)
 {
     // Pieces of 16 KiB and more are converted: no character may be cut at their edges.
     const std::string input = case_path("every_day_for_everyone.in");
@@ -235,7 +238,7 @@ TEST(Terminal, WithoutColoursUtf8OutputIsTheConvertedBytesOfAPipe)
     EXPECT_TRUE(shown == utf8_of(piped));
 }
 
-TEST(StandardErrorOnATerminal, LeavesStandardOutputInAPipeGbk)
+TEST(ErrorOnATerminal, LeavesAPipedOutputGbk)
 {
     // What `paiban < answers | iconv -f GBK -t UTF-8` depends on.
     Outcome outcome = run_with_stderr_on_terminal(PAIBAN_PROGRAM, case_file("one_schedule.in"),
@@ -245,7 +248,7 @@ TEST(StandardErrorOnATerminal, LeavesStandardOutputInAPipeGbk)
     EXPECT_EQ(outcome.err, "");
 }
 
-TEST(StandardErrorOnATerminal, ShowsTheEndOfInputInUtf8WhileAFileGetsGbk)
+TEST(ErrorOnATerminal, IsUtf8WhileAFileGetsGbk)
 {
     for (const std::vector<std::string>& env :
          {environment("C.UTF-8"), std::vector<std::string>{"TERM=xterm"}}) {

@@ -19,7 +19,7 @@ TEST(Writes, LineWriteAddsOneLineFeedAndPlainWriteNothing)
     EXPECT_EQ(captured_output(), "a\nb\n: \n");
 }
 
-TEST(Flushing, PendingOutputIsWrittenBeforeEachReadOfTheSource)
+TEST(Flushing, PendingOutputGoesOutBeforeEachRead)
 {
     use_memory_host("1 2\n3", 4);
     write_text("prompt");

@@ -37,7 +37,7 @@ TEST(RunSession, WritesTheSameBytesAsTheProgram)
     }
 }
 
-TEST(RunSession, EndOfInputStopsAfterTheLastPromptWithStatusOne)
+TEST(RunSession, EarlyEndOfInputEndsWithStatusOne)
 {
     use_memory_host(case_file("end_of_input_in_day_list.in"));
     PreferenceTable table{};
@@ -46,7 +46,7 @@ TEST(RunSession, EndOfInputStopsAfterTheLastPromptWithStatusOne)
     EXPECT_EQ(captured_errors(), case_file("end_of_input_in_day_list.err"));
 }
 
-TEST(RunSession, AFailedWriteInTheReportStopsItAndEndsWithStatusOne)
+TEST(RunSession, AFailedWriteStopsTheReport)
 {
     use_memory_host(case_file("own_day_seven_times.in"));
     fail_memory_writes(2, ENOSPC);  // the banner and first prompt get through, the report not

@@ -27,7 +27,7 @@ void start()
     reset_output(output, record_write);
 }
 
-TEST(PutOutput, ATextOneByteTooLongForTheRestGoesWholeIntoTheNextWrite)
+TEST(PutOutput, ATextThatDoesNotFitGoesWholeToTheNextWrite)
 {
     for (std::size_t spare : {std::size_t{9}, std::size_t{10}}) {
         start();
@@ -42,7 +42,7 @@ TEST(PutOutput, ATextOneByteTooLongForTheRestGoesWholeIntoTheNextWrite)
     }
 }
 
-TEST(PutOutput, ATextLargerThanTheBufferIsWrittenWholeAfterWhatCameBefore)
+TEST(PutOutput, ATextLargerThanTheBufferGoesWholeInOrder)
 {
     start();
     put_output(output, "before");
@@ -63,7 +63,7 @@ TEST(PutOutput, ManySmallTextsGoOutInWritesOfAWholeBuffer)
     EXPECT_EQ(writes[0].size(), kOutputCapacity - kOutputCapacity % 100);
 }
 
-TEST(ReserveOutput, GivesAsManyWholeUnitsAsFitAndFlushesWhenNoneDoes)
+TEST(ReserveOutput, GivesWholeUnitsAndFlushesWhenNoneFits)
 {
     start();
     put_output(output, std::string(kOutputCapacity - 250, 'a'));

@@ -29,16 +29,16 @@ struct EntryCase {
 const EntryCase kEntryCases[] = {
     {"count_one", "1 6", {6}, kCountPrompt + kDayPrompt},
     {"count_seven", "7 1 2 3 4 5 6 7", {1, 2, 3, 4, 5, 6, 7}, kCountPrompt + kDayPrompt},
-    {"numbers_on_one_line_fill_count_and_days", "3 5 6 7", {5, 6, 7}, kCountPrompt + kDayPrompt},
+    {"one_line_fills_count_and_days", "3 5 6 7", {5, 6, 7}, kCountPrompt + kDayPrompt},
     {"count_retried_without_prompt",
      "0 -1 8 x 2 4 4",
      {4, 4},
      kCountPrompt + kCountMessage + kCountMessage + kCountMessage + kCountMessage + kDayPrompt},
-    {"day_restarts_list_and_keeps_count",
+    {"bad_day_keeps_the_count",
      "2 4 0 1 3",
      {1, 3},
      kCountPrompt + kDayPrompt + kDayMessage},
-    {"restart_from_first_day_after_late_bad_day",
+    {"late_bad_day_restarts_list",
      "3 2 9 5 6 7",
      {5, 6, 7},
      kCountPrompt + kDayPrompt + kDayMessage},
@@ -56,7 +56,8 @@ std::string case_name(const testing::TestParamInfo<EntryCase>& c) { return c.par
 
 class Entry : public testing::TestWithParam<EntryCase> {};
 
-TEST_P(Entry, StoresTheAcceptedListAndWritesTheMessages)
+// One employee's entry: the accepted list is stored and the messages are written.
+TEST_P(Entry, Reads)
 {
     const EntryCase& c = GetParam();
     use_memory_host(c.input);

@@ -64,7 +64,7 @@ TEST(ReportSchedules, NoScheduleWritesOnlyTheApology)
               escaped(gbk_of("对不起,你们的选择不能实现排班,请重新选择!!\n")));
 }
 
-TEST(ReportSchedules, TheSecondHeaderLineBeginsWithTheTrailersSpace)
+TEST(ReportSchedules, TheSecondHeaderFollowsTheTrailersSpace)
 {
     use_memory_host("");
     PreferenceTable table = single_days({3, 1, 2, 4, 5, 6, 7});
@@ -80,7 +80,7 @@ std::string expected_report;
 
 void append_expected_block(const Schedule& schedule) { expected_report += block_of(schedule); }
 
-TEST(ReportSchedules, RunsOfEqualSchedulesMatchTheBlocksOneByOne)
+TEST(ReportSchedules, RunsOfEqualPlansMatchBlocksOneByOne)
 {
     // Repeated days give runs of equal schedules of many lengths, some longer than the
     // output buffer holds, mixed with schedules that differ.

@@ -62,7 +62,7 @@ TEST(FindSchedules, FollowsTheTypedOrderWithChenFastest)
                                         {1, 2, 3, 4, 5, 6, 7}}));
 }
 
-TEST(FindSchedules, ADayNamedTwiceByChenGivesTwoSchedulesInARow)
+TEST(FindSchedules, ADayChenNamesTwiceGivesTwoPlansInARow)
 {
     int count = search(table_of({{{1, 2}, {1, 2}, {3}, {4}, {5}, {6}, {7, 7}}}));
     EXPECT_EQ(count, 4);
@@ -72,7 +72,7 @@ TEST(FindSchedules, ADayNamedTwiceByChenGivesTwoSchedulesInARow)
                                         {2, 1, 3, 4, 5, 6, 7}}));
 }
 
-TEST(FindSchedules, EveryoneNamingEveryDayGivesAllPermutationsInOrder)
+TEST(FindSchedules, EveryDayForEveryoneGivesAllPermutations)
 {
     std::vector<int> week{7, 6, 5, 4, 3, 2, 1};
     EXPECT_EQ(search(table_of({week, week, week, week, week, week, week})), 5040);
@@ -128,7 +128,7 @@ TEST(FindSchedules, PassesOnExactlyTheDistinctTrials)
     EXPECT_EQ(found, expected);
 }
 
-TEST(FindSchedules, MatchesThePlainWalkOnRandomListsWithRepeats)
+TEST(FindSchedules, MatchesAPlainWalkOnRandomLists)
 {
     // Few distinct days per list, so that repeated days and forced runs are common.
     std::mt19937 random(20261222);

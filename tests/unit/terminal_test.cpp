@@ -43,11 +43,11 @@ const SettingsCase kSettingsCases[] = {
     {"missing_utf8_lang", facts(nullptr, nullptr, nullptr, nullptr, "en_US.UTF-8"), true, true},
     {"missing_utf8_lowercase", facts(nullptr, nullptr, "zh_CN.utf8", nullptr, "C"), true, true},
     {"missing_gb18030", facts(nullptr, nullptr, nullptr, nullptr, "zh_CN.GB18030"), false, true},
-    {"empty_lc_all_yields_to_lang", facts(nullptr, nullptr, "", nullptr, "zh_CN.GB18030"), false,
+    {"empty_lc_all", facts(nullptr, nullptr, "", nullptr, "zh_CN.GB18030"), false,
      true},
     {"first_non_empty_wins", facts(nullptr, nullptr, nullptr, "zh_CN.GBK", "en_US.UTF-8"), false,
      true},
-    {"missing_and_nothing_named", facts(nullptr, nullptr, "", "", ""), true, true},
+    {"nothing_named", facts(nullptr, nullptr, "", "", ""), true, true},
     {"term_unset", facts("C.UTF-8", "UTF-8", nullptr, nullptr, "C.UTF-8", nullptr), true, false},
     {"term_empty", facts("C.UTF-8", "UTF-8", nullptr, nullptr, "C.UTF-8", ""), true, false},
     {"term_dumb", facts("C.UTF-8", "UTF-8", nullptr, nullptr, "C.UTF-8", "dumb"), true, false},
@@ -64,7 +64,8 @@ const SettingsCase kSettingsCases[] = {
 
 class TerminalSettings : public testing::TestWithParam<SettingsCase> {};
 
-TEST_P(TerminalSettings, DecideTheEncodingAndTheColours)
+// The settings decide the encoding and the colours.
+TEST_P(TerminalSettings, Decide)
 {
     const SettingsCase& c = GetParam();
     EXPECT_EQ(terminal_speaks_utf8(c.facts), c.utf8);
@@ -89,7 +90,7 @@ const std::string kErase = "\033[K";
 // A panel at the start of a row that nothing has painted, width columns wide (0: unknown).
 Panel fresh_panel(int width = 0, bool painting = true) { return {0, 0, width, true, painting}; }
 
-TEST(PaintPanel, ExpandsTabsToEightColumnStopsCountingGbkCharactersTwice)
+TEST(PaintPanel, ExpandsTabsCountingGbkCharactersTwice)
 {
     Panel panel = fresh_panel();
     // '#', two tabs, two GBK characters (four columns), a tab, '#'
@@ -106,7 +107,7 @@ TEST(PaintPanel, ErasesEveryRowAsSoonAsTheCursorIsThere)
     EXPECT_EQ(paint(panel, "\n\n"), "\n" + kErase + "\n" + kErase);
 }
 
-TEST(PaintPanel, PaintsTheRowThatALineWrapsIntoFromItsFirstCharacterOn)
+TEST(PaintPanel, PaintsTheRowsThatALineWrapsInto)
 {
     Panel panel = fresh_panel(10);
     EXPECT_EQ(paint(panel, "abcdefghijkl\n"), kErase + "abcdefghij" + "k" + kErase + "l\n" + kErase);
@@ -120,13 +121,13 @@ TEST(PaintPanel, PaintsTheRowThatALineWrapsIntoFromItsFirstCharacterOn)
     EXPECT_EQ(panel.column_on_row, 7);
 }
 
-TEST(PaintPanel, WithoutItsColoursErasesNothingButStillExpandsTabs)
+TEST(PaintPanel, WithoutColoursErasesNothing)
 {
     Panel panel = fresh_panel(4, false);
     EXPECT_EQ(paint(panel, "a\n\tb"), "a\n        b");
 }
 
-TEST(PaintPanel, FillsOnlyTheRoomItIsGivenAndNeverCutsACharacter)
+TEST(PaintPanel, FillsOnlyItsRoomAndNeverCutsACharacter)
 {
     // An erase and '#' (4 bytes), then a tab at column 1 (7 spaces), then a GBK character.
     const std::string text = "#\t\xcc\xd8";
@@ -187,12 +188,13 @@ const CleanEndCase kCleanEndCases[] = {
     {"gbk_trail_byte_like_ascii", "\xb3\x40\xb3\x40", false, 3, 4},
     {"inside_a_control_sequence", "x\033[30;107my", true, 4, 10},
     {"after_the_escape_byte", "x\033[Ky", true, 2, 4},
-    {"sequence_cut_off_at_the_end", "x\033[3", true, 2, 4},
+    {"sequence_cut_off", "x\033[3", true, 2, 4},
 };
 
 class CleanEnd : public testing::TestWithParam<CleanEndCase> {};
 
-TEST_P(CleanEnd, IsTheEndOfTheCharacterOrSequenceThatStandsThere)
+// The end of the character or sequence that stands at the offset.
+TEST_P(CleanEnd, EndsTheUnit)
 {
     const CleanEndCase& c = GetParam();
     EXPECT_EQ(clean_end(c.bytes, c.at, c.utf8), c.end);

@@ -89,9 +89,10 @@ void PrintTo(const TokenCase& c, std::ostream* out) { *out << c.name; }
 
 std::string case_name(const testing::TestParamInfo<TokenCase>& c) { return c.param.name; }
 
-class TokenReaderTable : public testing::TestWithParam<TokenCase> {};
+class Tokens : public testing::TestWithParam<TokenCase> {};
 
-TEST_P(TokenReaderTable, ReadsTheSameTokensInOneReadAndByteByByte)
+// The tokens are the same read in one piece and byte by byte.
+TEST_P(Tokens, Read)
 {
     const TokenCase& c = GetParam();
     EXPECT_EQ(tokens_of(c.input, 1 << 20), c.tokens);
@@ -99,7 +100,7 @@ TEST_P(TokenReaderTable, ReadsTheSameTokensInOneReadAndByteByByte)
     EXPECT_EQ(tokens_of(c.input, 3), c.tokens);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TokenReaderTable, testing::ValuesIn(kTokenCases), case_name);
+INSTANTIATE_TEST_SUITE_P(Table, Tokens, testing::ValuesIn(kTokenCases), case_name);
 
 TEST(TokenReaderEnd, StaysAtTheEndWithoutReadingAgain)
 {
