@@ -76,12 +76,12 @@ bool signal_came() { return ending_signal != 0 || stopping_signal != 0 || contin
 
 // ---- Waiting ----
 
-enum class Wait { ready, signalled, timed_out, failed };
+enum class Wait { ready, signalled, failed };
 
-// Waits until fd is ready for events, at most timeout_ms (-1: as long as it takes). A
-// recorded signal ends the wait, also one that came just before it: the handled signals are
-// blocked from the look at the flags until ppoll lets them in, atomically, while it waits.
-Wait wait_for(int fd, short events, int timeout_ms, short* found = nullptr)
+// Waits until fd is ready for events, as long as it takes. A recorded signal ends the wait,
+// also one that came just before it: the handled signals are blocked from the look at the
+// flags until ppoll lets them in, atomically, while it waits.
+Wait wait_for(int fd, short events, short* found = nullptr)
 {
     sigset_t outside;
     (void)sigprocmask(SIG_BLOCK, &host.handled, &outside);
@@ -89,13 +89,9 @@ Wait wait_for(int fd, short events, int timeout_ms, short* found = nullptr)
     int error = 0;
     if (!signal_came()) {
         pollfd ready = {fd, events, 0};
-        const timespec limit = {timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
-        const int count = ppoll(&ready, 1, timeout_ms < 0 ? nullptr : &limit, &outside);
+        const int count = ppoll(&ready, 1, nullptr, &outside);
         error = errno;
-        result = count > 0    ? Wait::ready
-                 : count == 0 ? Wait::timed_out
-                 : error == EINTR ? Wait::signalled
-                                  : Wait::failed;
+        result = count > 0 ? Wait::ready : error == EINTR ? Wait::signalled : Wait::failed;
         if (found != nullptr) *found = ready.revents;
     }
     (void)sigprocmask(SIG_SETMASK, &outside, nullptr);
@@ -124,7 +120,7 @@ int write_all(int fd, std::string_view bytes)
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
             // A parent may have left the descriptor non-blocking; its flags are shared with
             // that parent, so wait for room instead of changing them.
-            if (wait_for(fd, POLLOUT, -1) == Wait::failed) return errno;
+            if (wait_for(fd, POLLOUT) == Wait::failed) return errno;
         } else if (errno != EINTR) {
             return errno;
         }
@@ -318,7 +314,7 @@ int write_to_terminal(std::string_view bytes)
         } else if (written == 0) {
             return kWriteMadeNoProgressError;
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (wait_for(host.terminal, POLLOUT, -1) == Wait::failed) return errno;
+            if (wait_for(host.terminal, POLLOUT) == Wait::failed) return errno;
         } else if (errno != EINTR) {
             return errno;
         }
@@ -362,7 +358,7 @@ bool echoes()
 bool wait_for_typing()
 {
     short found = 0;
-    const Wait wait = wait_for(kStdin, POLLIN, -1, &found);
+    const Wait wait = wait_for(kStdin, POLLIN, &found);
     return wait == Wait::signalled ||
            (wait == Wait::ready && (found & (POLLHUP | POLLERR | POLLNVAL)) == 0);
 }
@@ -375,7 +371,7 @@ InputChunk read_when_ready(std::span<char> buffer)
         if (host.panel_on) {
             act_on_signals();
             if (!host.stdin_terminal || in_foreground()) {
-                const Wait wait = wait_for(kStdin, POLLIN, -1);
+                const Wait wait = wait_for(kStdin, POLLIN);
                 if (wait == Wait::signalled) continue;
                 if (wait == Wait::failed) return {0, errno};
             }
@@ -387,7 +383,7 @@ InputChunk read_when_ready(std::span<char> buffer)
             return {0, 0};
         }
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (wait_for(kStdin, POLLIN, -1) == Wait::failed) return {0, errno};
+            if (wait_for(kStdin, POLLIN) == Wait::failed) return {0, errno};
         } else if (errno != EINTR) {
             return {0, errno};
         }
