@@ -108,26 +108,6 @@ long now_ms()
 
 // ---- Writing ----
 
-// Writes all of the bytes to a descriptor that is not the panel's terminal.
-int write_all(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        } else if (written == 0) {
-            return kWriteMadeNoProgressError;  // trying again would spin for ever
-        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            // A parent may have left the descriptor non-blocking; its flags are shared with
-            // that parent, so wait for room instead of changing them.
-            if (wait_for(fd, POLLOUT) == Wait::failed) return errno;
-        } else if (errno != EINTR) {
-            return errno;
-        }
-    }
-    return 0;
-}
-
 // Converts whole GBK characters to UTF-8 into out, which has room for one and a half times
 // their bytes; a byte that is not GBK passes unchanged.
 std::string_view to_utf8(std::string_view gbk, std::span<char> out)
@@ -145,20 +125,6 @@ std::string_view to_utf8(std::string_view gbk, std::span<char> out)
         --out_left;
     }
     return {out.data(), static_cast<std::size_t>(next - out.data())};
-}
-
-// Writes to a descriptor as the stream shows text, in pieces of whole characters.
-int write_shown(int fd, std::string_view bytes, bool utf8)
-{
-    if (!utf8) return write_all(fd, bytes);
-    char converted[24 * 1024];
-    while (!bytes.empty()) {
-        const std::size_t piece = whole_gbk_prefix(bytes, sizeof converted * 2 / 3);
-        if (const int error = write_all(fd, to_utf8(bytes.substr(0, piece), converted)); error != 0)
-            return error;
-        bytes.remove_prefix(piece);
-    }
-    return 0;
 }
 
 // Writes to the panel's terminal for at most the patience, heedless of signals: the rest of
@@ -290,16 +256,19 @@ void act_on_signals()
     }
 }
 
-// Writes to the panel's terminal through its own non-blocking description, waiting for
-// room in ppoll. A signal is acted on once the bytes written so far end a character or a
+// Writes all of the bytes, waiting in ppoll where the descriptor takes none now: a parent
+// may have left standard output non-blocking (its flags are shared with that parent, so they
+// are not changed), and the panel's own description of the terminal is. On the panel's
+// terminal a signal is acted on once the bytes written so far end a character or a
 // sequence: the rest of one started is written first. Where the terminal takes none of it
 // within the patience, a signal that ends the program ends it there, with no reset, and a
 // stop waits until the terminal takes the rest.
-int write_to_terminal(std::string_view bytes)
+int write_all(int fd, std::string_view bytes)
 {
+    const bool panel = host.panel_on && fd == host.terminal;
     std::size_t done = 0;
     while (done < bytes.size()) {
-        if (signal_came()) {
+        if (panel && signal_came()) {
             const std::size_t clean = clean_end(bytes, done, host.stdout_utf8);
             done += write_within_patience(bytes.substr(done, clean - done));
             if (done == clean)
@@ -308,16 +277,30 @@ int write_to_terminal(std::string_view bytes)
                 end_by(ending_signal, false);
             continue;
         }
-        const ssize_t written = write(host.terminal, bytes.data() + done, bytes.size() - done);
+        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
         if (written > 0) {
             done += static_cast<std::size_t>(written);
         } else if (written == 0) {
-            return kWriteMadeNoProgressError;
+            return kWriteMadeNoProgressError;  // trying again would spin for ever
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (wait_for(host.terminal, POLLOUT) == Wait::failed) return errno;
+            if (wait_for(fd, POLLOUT) == Wait::failed) return errno;
         } else if (errno != EINTR) {
             return errno;
         }
+    }
+    return 0;
+}
+
+// Writes to a descriptor as the stream shows text, in pieces of whole characters.
+int write_shown(int fd, std::string_view bytes, bool utf8)
+{
+    if (!utf8) return write_all(fd, bytes);
+    char converted[24 * 1024];
+    while (!bytes.empty()) {
+        const std::size_t piece = whole_gbk_prefix(bytes, sizeof converted * 2 / 3);
+        if (const int error = write_all(fd, to_utf8(bytes.substr(0, piece), converted)); error != 0)
+            return error;
+        bytes.remove_prefix(piece);
     }
     return 0;
 }
@@ -330,7 +313,8 @@ int write_output_once(std::string_view bytes)
     while (!bytes.empty()) {
         const Painted piece = paint_panel(host.panel, bytes, painted);
         const std::string_view shown = {painted, piece.written};
-        const int error = write_to_terminal(host.stdout_utf8 ? to_utf8(shown, converted) : shown);
+        const int error =
+            write_all(host.terminal, host.stdout_utf8 ? to_utf8(shown, converted) : shown);
         if (error != 0) return error;
         bytes.remove_prefix(piece.taken);
     }
@@ -398,7 +382,7 @@ void follow_echo(std::span<const char> typed)
     panel_after_echo(host.panel, typed);
     if (host.panel.row_unpainted && host.panel.painting) {
         host.panel.row_unpainted = false;
-        (void)write_to_terminal(kEraseToEndOfRow);
+        (void)write_all(host.terminal, kEraseToEndOfRow);
     }
 }
 
@@ -532,7 +516,7 @@ void start_colours()
     if (!in_foreground()) return;
     host.colours_shown = true;
     host.panel.painting = true;
-    (void)write_to_terminal(kColoursOn);
+    (void)write_all(host.terminal, kColoursOn);
 }
 
 void note_prompt(std::string_view prompt) { host.prompt = prompt; }
@@ -548,8 +532,8 @@ void stop_colours()
         host.colours_shown = false;
         host.panel.painting = false;
         const bool mid_row = host.panel.column_on_row != 0;
-        (void)write_to_terminal(kColoursGivenBack);
-        if (mid_row) (void)write_to_terminal("\n");
+        (void)write_all(host.terminal, kColoursGivenBack);
+        if (mid_row) (void)write_all(host.terminal, "\n");
     }
     host.panel_on = false;
     uninstall_signal_handlers();
