@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "host.h"
-#include "roster.h"
+#include "texts.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "tokens.h"
+#include "input_chunk.h"
 
 // An error code of a write that the system took without taking a single byte; every other
 // error code is the host's own (errno, or GetLastError() on Windows), but the next.
@@ -28,9 +28,9 @@ struct Host {
     // take them (a file), so that whoever reads it next finds them.
     void (*give_back_input)(std::size_t count);
 
-    // Writes all of the bytes to standard output, times times over, as it shows text
-    // (converted for a console or a UTF-8 terminal, unchanged for a pipe or a file). Returns
-    // 0 or the error code.
+    // Writes all of the bytes to standard output as many times in a row as times says, as it
+    // shows text (converted for a console or a UTF-8 terminal, unchanged for a pipe or a
+    // file). Returns 0 or the error code.
     int (*write_output)(std::string_view bytes, std::size_t times);
 
     // Writes one line to standard error as it shows text: text, then the host's own
@@ -42,8 +42,8 @@ struct Host {
     // where it can show them. Returns at once where it cannot.
     void (*start_colours)();
 
-    // The prompt that the answers now awaited answer, as it was written: a terminal that has
-    // lost it (after Ctrl-Z and fg) is shown it again. It stays valid until the next call.
+    // The prompt just written, which the next answers answer: a terminal that has lost it
+    // (after Ctrl-Z and fg) is shown it again. It stays valid until the next call.
     void (*note_prompt)(std::string_view prompt);
 
     // Gives the terminal its own colours back where the program set them and can undo them.

@@ -14,7 +14,7 @@
 
 #include "gbk.h"
 #include "output.h"
-#include "roster.h"
+#include "texts.h"
 
 namespace {
 

@@ -2,8 +2,9 @@
 
 #include "console.h"
 #include "host.h"
+#include "preferences.h"
 #include "report.h"
-#include "roster.h"
+#include "texts.h"
 
 namespace {
 

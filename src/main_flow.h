@@ -2,7 +2,7 @@
 #ifndef PAIBAN_SRC_MAIN_FLOW_H
 #define PAIBAN_SRC_MAIN_FLOW_H
 
-#include "preferences.h"
+#include "preference_table.h"
 
 // Writes the nine banner lines.
 void show_banner();

@@ -10,8 +10,8 @@
 // that a short run touches only a few pages of it.
 constexpr std::size_t kOutputCapacity = std::size_t{256} * 1024;
 
-// Writes all of the bytes, times times over (a host that converts them then converts them
-// once). Returns 0, or the host's error code when it could not.
+// Writes all of the bytes as many times in a row as times says (a host that converts them
+// then converts them once). Returns 0, or the host's error code when it could not.
 using OutputSink = int (*)(std::string_view bytes, std::size_t times);
 
 // The bytes gathered and not yet written, and the first failure of the sink.
@@ -34,8 +34,8 @@ void reset_output(OutputBuffer& output, OutputSink sink);
 // Hands the gathered bytes to the sink and empties the buffer.
 void flush_output(OutputBuffer& output);
 
-// Hands the gathered bytes to the sink times times over and keeps them gathered, so that a
-// run of equal blocks is written again without a byte being copied.
+// Hands the gathered bytes to the sink as many times in a row as times says and keeps them
+// gathered, so that a run of equal blocks is written again without a byte being copied.
 void write_output_again(OutputBuffer& output, std::size_t times);
 
 // Adds the bytes. A text that fits in the buffer is never split between two writes, so every

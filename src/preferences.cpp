@@ -1,6 +1,7 @@
 #include "preferences.h"
 
 #include "console.h"
+#include "texts.h"
 
 namespace {
 

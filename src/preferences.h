@@ -2,19 +2,7 @@
 #ifndef PAIBAN_SRC_PREFERENCES_H
 #define PAIBAN_SRC_PREFERENCES_H
 
-#include "roster.h"
-
-constexpr int kFirstDay = 1;
-constexpr int kLastDay = 7;
-constexpr int kMaxPicks = 7;
-
-// Every employee's pick count and picked days. ORDER ROSTER: columns are employee indexes.
-struct PreferenceTable {
-    int pick_counts[kEmployeeCount];
-    // [pick position][employee]: one row holds the n-th pick of all seven employees. For an
-    // employee with count c only positions 0 to c - 1 of their column are ever written or read.
-    int picked_days[kMaxPicks][kEmployeeCount];
-};
+#include "preference_table.h"
 
 // Runs the whole entry of employee e: the count, then the days. Returns false when the input
 // ended first (or failed, or the output did), true when the count and all days of e are

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "console.h"
-#include "roster.h"
+#include "texts.h"
 
 namespace {
 
@@ -65,9 +65,8 @@ void put_block(char* out, const Schedule& schedule)
         out[kBlock.digit_at[e]] = static_cast<char>('0' + schedule.days[e]);
 }
 
-// The copies double up to pieces of this many blocks (about 1.5 KiB): small enough for memcpy's
-// vector loop. Larger copies take its `rep movsb` path, which was no faster here and which an
-// instruction count charges byte by byte.
+// The copies double up to pieces of this many blocks (about 1.5 KiB). Larger pieces were
+// measured no faster: a run fills the buffer at most once, and the worst case is one run.
 constexpr std::size_t kPieceBlocks = 16;
 
 // Fills out with blocks copies of the block at its start; out has room for them.

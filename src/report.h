@@ -2,7 +2,7 @@
 #ifndef PAIBAN_SRC_REPORT_H
 #define PAIBAN_SRC_REPORT_H
 
-#include "preferences.h"
+#include "preference_table.h"
 #include "search.h"
 
 // Searches the table, writing each schedule the moment it is found, and the apology when

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "preferences.h"
+#include "preference_table.h"
 
 // Seven day numbers. ORDER ROSTER: slot e is employee e's day.
 struct Schedule {
@@ -68,10 +68,11 @@ bool pass_on(SearchState<OnRun>& state, ScheduleCount run)
 }
 
 // The loop over employee e's pick positions, with the loops of the employees after e inside
-// it: each level is an instantiation of its own, so that the seven levels are seven nested
-// loops in the source's sense, with no table of levels at run time. Positions that name the same
-// day one after another give the same combinations below them one after another, and when those are
-// all one schedule they are passed on as one run instead of one by one. A day already taken
+// it: each level is an instantiation of its own, so that the first six employees' loops are
+// nested at compile time, with no table of levels at run time; the last employee is no loop
+// but a count of their picks for each day. Positions that name the same day one after another
+// give the same combinations below them one after another, and when those are all one
+// schedule they are passed on as one run instead of one by one. A day already taken
 // further out is skipped with everything inside it, since none of those combinations can
 // pass. Once six employees have six different days, the last can only take the day left, as
 // often as their picks name it. The runs come in exactly the order of the combinations.

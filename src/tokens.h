@@ -6,19 +6,14 @@
 #include <cstddef>
 #include <span>
 
+#include "input_chunk.h"
+
 enum class TokenKind { number, bad, end };
 
 // One white-space separated token of the input.
 struct Token {
     TokenKind kind;
     int value;  // the token's value when kind is number
-};
-
-// What one read of the input gave: count bytes, or the end (count 0), or a failure (error is
-// the host's error code, not 0).
-struct InputChunk {
-    std::size_t count;
-    int error;
 };
 
 // Fills the buffer with the next input bytes.

@@ -14,7 +14,7 @@
 #include "host.h"
 #include "main_flow.h"
 #include "report.h"
-#include "roster.h"
+#include "texts.h"
 #include "search.h"
 
 namespace {

@@ -1,15 +1,13 @@
-// Roster of the seven employees and every text the program writes, as GBK bytes made at
-// compile time from the readable text.
-#ifndef PAIBAN_SRC_ROSTER_H
-#define PAIBAN_SRC_ROSTER_H
+// Every text the program writes: the roster of the seven employees with their own texts, the
+// banner and the messages, as GBK bytes made at compile time from the readable text.
+#ifndef PAIBAN_SRC_TEXTS_H
+#define PAIBAN_SRC_TEXTS_H
 
 #include <string_view>
 
+#include "employees.h"
 #include "gbk.h"
 
-// ORDER ROSTER: the roster order is the employee index used by every per-employee array,
-// by the columns of the preference table and by the slots of a schedule.
-constexpr int kEmployeeCount = 7;
 constexpr int kBannerLineCount = 9;
 
 // One employee and the three texts that belong to them.
@@ -87,4 +85,4 @@ inline constexpr std::string_view kWriteMadeNoProgress = u8"写入没有任何�
 // Opens every line on standard error: the program's name.
 inline constexpr std::string_view kErrorPrefix = "paiban: ";
 
-#endif  // PAIBAN_SRC_ROSTER_H
+#endif  // PAIBAN_SRC_TEXTS_H

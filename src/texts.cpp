@@ -1,6 +1,7 @@
-// Compile-time checks that the texts have the sizes the output's layout depends on, and
-// that each row of the roster speaks of its own employee.
-#include "roster.h"
+// Compile-time checks of the texts: the sizes in GBK that they are known to have, so that a
+// changed character shows here first, and that each row of the roster speaks of its own
+// employee.
+#include "texts.h"
 
 namespace {
 
