@@ -1,0 +1,162 @@
+#include "host_posix_signals.h"
+
+#include <poll.h>
+#include <signal.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+#include "host_posix_wake.h"
+
+namespace {
+
+// Set by the one handler, which does nothing else; cleared where the program acts on them.
+volatile sig_atomic_t ending_signal;    // a signal that ends the program
+volatile sig_atomic_t stopping_signal;  // Ctrl-Z, or a read or a write from the background
+volatile sig_atomic_t continued;        // SIGCONT: the program was stopped and goes on
+volatile sig_atomic_t resized;          // SIGWINCH: the terminal has another width
+
+sigset_t handled;  // the signals recorded while the handler is installed
+
+void record_signal(int signal_number)
+{
+    if (signal_number == SIGTSTP || signal_number == SIGTTIN || signal_number == SIGTTOU)
+        stopping_signal = signal_number;
+    else if (signal_number == SIGCONT)
+        continued = 1;
+    else if (signal_number == SIGWINCH)
+        resized = 1;
+    else
+        ending_signal = signal_number;
+    wake_the_wait();
+}
+
+void set_action(int signal_number, void (*handler)(int))
+{
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    action.sa_mask = handled;
+    // No SA_RESTART: a signal ends the system call it came in, so that it is acted on now.
+    (void)sigaction(signal_number, &action, nullptr);
+}
+
+// The signals whose default action ends the process and that come from outside: the faults
+// of the program's own instructions (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS,
+// SIGABRT) cannot be acted on later, and SIGPIPE keeps its default, which ends a run whose
+// reader has gone at once.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
+                                  SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
+
+constexpr int kJobControlSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH};
+
+bool ignored_at_start(int signal_number)
+{
+    struct sigaction before = {};
+    return sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN;
+}
+
+void handle_unless_ignored(int signal_number)
+{
+    if (!ignored_at_start(signal_number)) (void)sigaddset(&handled, signal_number);
+}
+
+// The real-time signals too, where the system has them: their default action ends the process.
+void add_real_time_signals()
+{
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+        handle_unless_ignored(signal_number);
+#endif
+}
+
+}  // namespace
+
+void record_signals()
+{
+    (void)sigemptyset(&handled);
+    for (int signal_number : kEndingSignals) handle_unless_ignored(signal_number);
+    for (int signal_number : kJobControlSignals) handle_unless_ignored(signal_number);
+    add_real_time_signals();
+    if (!open_wake(handled)) {
+        (void)sigemptyset(&handled);
+        return;
+    }
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number)
+        if (sigismember(&handled, signal_number) == 1) set_action(signal_number, record_signal);
+}
+
+void stop_recording_signals()
+{
+    const int pending = ending_signal;
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number)
+        if (sigismember(&handled, signal_number) == 1) set_action(signal_number, SIG_DFL);
+    (void)sigemptyset(&handled);
+    close_wake();
+    if (pending != 0) (void)std::raise(pending);
+}
+
+bool signal_recorded()
+{
+    return ending_signal != 0 || stopping_signal != 0 || continued != 0 || resized != 0;
+}
+
+int recorded_ending_signal() { return ending_signal; }
+
+int take_recorded_stop()
+{
+    const int signal_number = stopping_signal;
+    stopping_signal = 0;
+    return signal_number;
+}
+
+bool take_recorded_continue()
+{
+    const bool was = continued != 0;
+    continued = 0;
+    return was;
+}
+
+bool take_recorded_resize()
+{
+    const bool was = resized != 0;
+    resized = 0;
+    return was;
+}
+
+void end_by(int signal_number)
+{
+    set_action(signal_number, SIG_DFL);
+    sigset_t just_this;
+    (void)sigemptyset(&just_this);
+    (void)sigaddset(&just_this, signal_number);
+    (void)sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+    (void)std::raise(signal_number);
+    std::_Exit(128 + signal_number);  // the default action ends the process before this
+}
+
+void stop_by(int signal_number)
+{
+    set_action(signal_number, SIG_DFL);
+    (void)std::raise(signal_number);
+    set_action(signal_number, record_signal);
+    continued = 0;
+}
+
+Wait wait_for(int fd, short events, short* found)
+{
+    WakeWindow window;
+    open_wake_window(window);
+    Wait result = Wait::signalled;
+    int error = 0;
+    if (!signal_recorded()) {
+        pollfd ready = {fd, events, 0};
+        const int count = wait_in_wake_window(window, ready);
+        error = errno;
+        result = count > 0 ? Wait::ready : error == EINTR ? Wait::signalled : Wait::failed;
+        if (found != nullptr) *found = ready.revents;
+    }
+    close_wake_window(window);
+    errno = error;
+    return result;
+}

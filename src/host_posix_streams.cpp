@@ -1,0 +1,117 @@
+#include "host_posix_streams.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "gbk.h"
+#include "host.h"
+#include "host_posix_signals.h"
+#include "host_posix_utf8.h"
+
+namespace {
+
+long now_ms()
+{
+    timespec now = {};
+    (void)clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
+// A terminal without canonical input and with MIN 0 gives 0 bytes while nobody has typed:
+// that is no end of the input.
+bool reads_nothing_while_idle(int fd)
+{
+    termios settings;
+    return tcgetattr(fd, &settings) == 0 && (settings.c_lflag & ICANON) == 0 &&
+           settings.c_cc[VMIN] == 0;
+}
+
+// Waits for input on such a terminal; false when it hung up instead.
+bool wait_for_typing(int fd)
+{
+    short found = 0;
+    const Wait wait = wait_for(fd, POLLIN, &found);
+    return wait == Wait::signalled ||
+           (wait == Wait::ready && (found & (POLLHUP | POLLERR | POLLNVAL)) == 0);
+}
+
+}  // namespace
+
+int write_all(int fd, std::string_view bytes, AtSignal at_signal)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        if (at_signal != nullptr && signal_recorded()) {
+            done = at_signal(bytes, done);
+            continue;
+        }
+        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+        if (written > 0) {
+            done += static_cast<std::size_t>(written);
+        } else if (written == 0) {
+            return kWriteMadeNoProgressError;  // trying again would spin for ever
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (wait_for(fd, POLLOUT) == Wait::failed) return errno;
+        } else if (errno != EINTR) {
+            return errno;
+        }
+    }
+    return 0;
+}
+
+std::size_t write_within(int fd, std::string_view bytes, int ms)
+{
+    const long deadline = now_ms() + ms;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+        if (written > 0) {
+            done += static_cast<std::size_t>(written);
+            continue;
+        }
+        const long left = deadline - now_ms();
+        if (written == 0 || (errno != EAGAIN && errno != EINTR) || left <= 0) break;
+        pollfd ready = {fd, POLLOUT, 0};
+        (void)poll(&ready, 1, static_cast<int>(left));
+    }
+    return done;
+}
+
+int write_shown(int fd, std::string_view bytes, bool utf8)
+{
+    if (!utf8) return write_all(fd, bytes);
+    char converted[24 * 1024];
+    while (!bytes.empty()) {
+        const std::size_t piece = whole_gbk_prefix(bytes, sizeof converted * 2 / 3);
+        if (const int error = write_all(fd, to_utf8(bytes.substr(0, piece), converted)); error != 0)
+            return error;
+        bytes.remove_prefix(piece);
+    }
+    return 0;
+}
+
+InputChunk read_waiting(int fd, std::span<char> buffer, BeforeWait before_wait)
+{
+    for (;;) {
+        if (before_wait != nullptr && before_wait()) {
+            const Wait wait = wait_for(fd, POLLIN);
+            if (wait == Wait::signalled) continue;
+            if (wait == Wait::failed) return {0, errno};
+        }
+        const ssize_t count = read(fd, buffer.data(), buffer.size());
+        if (count > 0) return {static_cast<std::size_t>(count), 0};
+        if (count == 0) {
+            if (reads_nothing_while_idle(fd) && wait_for_typing(fd)) continue;
+            return {0, 0};
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (wait_for(fd, POLLIN) == Wait::failed) return {0, errno};
+        } else if (errno != EINTR) {
+            return {0, errno};
+        }
+    }
+}

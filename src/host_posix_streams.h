@@ -1,0 +1,42 @@
+// Reads and writes on the standard descriptors that lose no byte: a descriptor that is not
+// ready is waited on (a parent may have left it non-blocking; its flags are shared with that
+// parent, so they are not changed), a write is carried on until every byte is taken, and the
+// end of the input is told from a terminal that only has nothing typed yet.
+#ifndef PAIBAN_SRC_HOST_POSIX_STREAMS_H
+#define PAIBAN_SRC_HOST_POSIX_STREAMS_H
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "input_chunk.h"
+
+constexpr int kStdin = 0;
+constexpr int kStdout = 1;
+constexpr int kStderr = 2;
+
+// Called during a write while a signal is recorded, with the bytes and how many are written;
+// acts on the signal and returns how many are written then.
+using AtSignal = std::size_t (*)(std::string_view bytes, std::size_t done);
+
+// Writes all of the bytes. With at_signal, a recorded signal is handed to it before the next
+// write. Returns 0, or the error code (kWriteMadeNoProgressError for a write that took none).
+int write_all(int fd, std::string_view bytes, AtSignal at_signal = nullptr);
+
+// Writes as much of the bytes as fd takes within ms milliseconds, heedless of signals.
+// Returns how many it took.
+std::size_t write_within(int fd, std::string_view bytes, int ms);
+
+// Writes the GBK bytes as the stream shows text: converted to UTF-8 in pieces of whole
+// characters where utf8 is set, unchanged otherwise.
+int write_shown(int fd, std::string_view bytes, bool utf8);
+
+// Called before a read may wait; returns whether to wait for input in a wait that a signal
+// ends, or to read at once (a read from the background, which stops the program).
+using BeforeWait = bool (*)();
+
+// Reads the next bytes, waiting for them as long as it takes; with before_wait, every wait
+// is first handed to it.
+InputChunk read_waiting(int fd, std::span<char> buffer, BeforeWait before_wait);
+
+#endif  // PAIBAN_SRC_HOST_POSIX_STREAMS_H
