@@ -159,69 +159,44 @@ std::string first_screen_line(const std::vector<std::string>& env)
     return first.substr(0, first.find('\r'));
 }
 
-struct ColourCase {
+// The host reads the user's settings from the environment and the locale it can set; the
+// rules that decide between them are the terminal module's own, tested in memory.
+struct SettingsCase {
     const char* name;
     std::vector<std::string> environment;
     bool colours;
-};
-
-void PrintTo(const ColourCase& c, std::ostream* out) { *out << c.name; }
-
-class TerminalColours : public testing::TestWithParam<ColourCase> {};
-
-// Colours go only to a known terminal that has not asked to go without them.
-TEST_P(TerminalColours, OnlyWhereWanted)
-{
-    const ColourCase& c = GetParam();
-    EXPECT_EQ(first_screen_line(c.environment),
-              (c.colours ? kColoursOn + "\033[K" : "") + kTitleUtf8);
-}
-
-std::string colour_name(const testing::TestParamInfo<ColourCase>& c) { return c.param.name; }
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, TerminalColours,
-    testing::Values(ColourCase{"xterm", environment("C.UTF-8"), true},
-                    ColourCase{"no_color", environment("C.UTF-8", "NO_COLOR=1"), false},
-                    // An empty NO_COLOR asks for nothing, by the convention.
-                    ColourCase{"no_color_empty", environment("C.UTF-8", "NO_COLOR="), true},
-                    ColourCase{"dumb", {"TERM=dumb", "LANG=C.UTF-8"}, false},
-                    ColourCase{"term_unset", {"LANG=C.UTF-8"}, false}),
-    colour_name);
-
-struct LocaleCase {
-    const char* name;
-    std::vector<std::string> environment;
     bool utf8;
 };
 
-void PrintTo(const LocaleCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SettingsCase& c, std::ostream* out) { *out << c.name; }
 
-class TerminalLocale : public testing::TestWithParam<LocaleCase> {};
+class TerminalSettings : public testing::TestWithParam<SettingsCase> {};
 
-// The locale decides between UTF-8 and the GBK bytes.
-TEST_P(TerminalLocale, Decides)
+// The first line shows whether the colours came, and in which encoding.
+TEST_P(TerminalSettings, ShowInTheFirstLine)
 {
-    const LocaleCase& c = GetParam();
+    const SettingsCase& c = GetParam();
     EXPECT_EQ(first_screen_line(c.environment),
-              kColoursOn + "\033[K" + (c.utf8 ? kTitleUtf8 : gbk_of(kTitleUtf8)));
+              (c.colours ? kColoursOn + "\033[K" : "") + (c.utf8 ? kTitleUtf8 : gbk_of(kTitleUtf8)));
 }
 
-std::string locale_name(const testing::TestParamInfo<LocaleCase>& c) { return c.param.name; }
+std::string settings_name(const testing::TestParamInfo<SettingsCase>& c) { return c.param.name; }
 
-// A terminal with no locale, or the C locale, is almost always UTF-8; a locale that names
-// another codeset gets the GBK bytes, installed or not.
 INSTANTIATE_TEST_SUITE_P(
-    Table, TerminalLocale,
-    testing::Values(LocaleCase{"lang_unset", {"TERM=xterm"}, true},
-                    LocaleCase{"lang_c", environment("C"), true},
-                    LocaleCase{"lang_posix", environment("POSIX"), true},
-                    LocaleCase{"lang_gbk", environment("zh_CN.GBK"), false},
-                    LocaleCase{"lang_gb18030", environment("zh_CN.GB18030"), false},
-                    LocaleCase{"lang_latin1", environment("en_US.ISO-8859-1"), false},
-                    LocaleCase{"empty_lc_all",
-                               environment("zh_CN.GB18030", "LC_ALL="), false}),
-    locale_name);
+    Table, TerminalSettings,
+    testing::Values(SettingsCase{"installed_utf8_locale", environment("C.UTF-8"), true, true},
+                    SettingsCase{"no_color", environment("C.UTF-8", "NO_COLOR=1"), false, true},
+                    SettingsCase{"term_unset", {"LANG=C.UTF-8"}, false, true},
+                    // No locale at all: the C locale, which a terminal almost always shows as UTF-8.
+                    SettingsCase{"lang_unset", {"TERM=xterm"}, true, true},
+                    // Not installed here: the name decides.
+                    SettingsCase{"gbk_locale", environment("zh_CN.GBK"), true, false},
+                    // LC_ALL outranks LC_CTYPE, which outranks LANG.
+                    SettingsCase{"lc_all_first",
+                                 {"TERM=xterm", "LANG=C.UTF-8", "LC_CTYPE=en_US.UTF-8",
+                                  "LC_ALL=zh_CN.GBK"},
+                                 true, false}),
+    settings_name);
 
 TEST(Terminal, Utf8WithoutColoursIsThePipesBytesConverted)
 {

@@ -1,10 +1,9 @@
 // Fuzz target: a whole session, the seven entries and the report, over arbitrary input
 // bytes. It must never crash, never read out of bounds and never wait without consuming
-// input; and every byte of the report must be what a plain writer makes of the same table:
-// every trial in order, tested one by one, each passing plan formatted from the texts.
+// input; and every byte of the report must be what the tests' reference writer makes of the
+// same table.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,8 +12,8 @@
 #include "console.h"
 #include "host.h"
 #include "main_flow.h"
+#include "reference_report.h"
 #include "report.h"
-#include "texts.h"
 #include "search.h"
 
 namespace {
@@ -51,64 +50,43 @@ constexpr Host kSessionHost = {
     .stop_colours = do_nothing,
 };
 
-// The plain writer: walks every combination of pick positions, 赵's outermost, and makes
-// the expected report a block at a time, on demand.
-struct PlainReport {
-    const PreferenceTable* table;
-    int positions[kEmployeeCount];
-    bool done;
+// The reference writer's report of the table, made a block at a time as the comparison
+// needs it: the worst case's 77 MB are never held whole.
+struct ExpectedReport {
+    ReferenceWalk walk;
     bool found_any;
     std::string pending;  // expected bytes not yet compared
 };
 
-PlainReport plain;
-
-// Moves to the next combination; false after the last.
-bool next_combination()
-{
-    int e = kEmployeeCount - 1;
-    while (e >= 0 && ++plain.positions[e] == plain.table->pick_counts[e]) plain.positions[e--] = 0;
-    return e >= 0;
-}
+ExpectedReport expected;
 
 // Adds the next passing plan's block to pending, or the apology after the last trial when
 // nothing passed; false when there is nothing more.
 bool make_more()
 {
-    while (!plain.done) {
-        Schedule schedule;
-        for (int e = 0; e < kEmployeeCount; ++e)
-            schedule.days[e] = plain.table->picked_days[plain.positions[e]][e];
-        plain.done = !next_combination();
-        if (!days_all_distinct(schedule)) continue;
-        plain.found_any = true;
-        plain.pending.append(kScheduleHeader).append("\n");
-        for (int e = 0; e < kEmployeeCount; ++e) {
-            char day_line[32];
-            (void)std::snprintf(day_line, sizeof day_line, std::string(kDayLine).c_str(),
-                          schedule.days[e]);
-            plain.pending.append(Roster[e].report_label).append(day_line);
-        }
-        plain.pending.append(kBlockTrailer);
+    Schedule schedule;
+    if (next_reference_schedule(expected.walk, schedule)) {
+        expected.found_any = true;
+        expected.pending += reference_block(schedule);
         return true;
     }
-    if (plain.found_any) return false;
-    plain.found_any = true;  // the apology once
-    plain.pending.append(kNoSchedule).append("\n");
+    if (expected.found_any) return false;
+    expected.found_any = true;  // the apology once
+    expected.pending += reference_apology();
     return true;
 }
 
-// Compares what the report writes with the plain writer's bytes as they come.
+// Compares what the report writes with the reference writer's bytes as they come.
 void compare_once(std::string_view bytes)
 {
     while (!bytes.empty()) {
-        if (plain.pending.empty() && !make_more()) std::abort();  // the report wrote too much
+        if (expected.pending.empty() && !make_more()) std::abort();  // the report wrote too much
         const size_t length =
-            bytes.size() < plain.pending.size() ? bytes.size() : plain.pending.size();
-        if (bytes.substr(0, length) != std::string_view(plain.pending).substr(0, length))
+            bytes.size() < expected.pending.size() ? bytes.size() : expected.pending.size();
+        if (bytes.substr(0, length) != std::string_view(expected.pending).substr(0, length))
             std::abort();
         bytes.remove_prefix(length);
-        plain.pending.erase(0, length);
+        expected.pending.erase(0, length);
     }
 }
 
@@ -118,7 +96,7 @@ int compare_report(std::string_view bytes, std::size_t times)
     return 0;
 }
 
-// The report's host: the session's, but every byte written is compared with the plain
+// The report's host: the session's, but every byte written is compared with the reference
 // writer's.
 constexpr Host comparing_host()
 {
@@ -131,11 +109,11 @@ constexpr Host kComparingHost = comparing_host();
 
 void check_report(const PreferenceTable& table)
 {
-    plain = PlainReport{&table, {}, false, false, {}};
+    expected = ExpectedReport{start_reference_walk(table), false, {}};
     console_open(kComparingHost);
     report_schedules(table);
     flush_output(console_output());
-    if (!plain.pending.empty() || make_more()) std::abort();  // the report wrote too little
+    if (!expected.pending.empty() || make_more()) std::abort();  // the report wrote too little
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "literal_text.h"
 #include "memory_host.h"
+#include "reference_report.h"
 
 namespace {
 
@@ -22,16 +23,6 @@ const std::string kBlock3124567 = gbk_of(
     "陈: 星期7 \n"
     " \n ");
 
-// The block as the texts would be written one by one.
-std::string block_of(const Schedule& schedule)
-{
-    std::string block = "得到以下组合:\n";
-    for (int e = 0; e < kEmployeeCount; ++e)
-        block +=
-            std::string(kSurnamesUtf8[e]) + ": 星期" + std::to_string(schedule.days[e]) + " \n";
-    return gbk_of(block + " \n ");
-}
-
 PreferenceTable single_days(const int (&days)[kEmployeeCount])
 {
     PreferenceTable table{};
@@ -42,15 +33,12 @@ PreferenceTable single_days(const int (&days)[kEmployeeCount])
     return table;
 }
 
-TEST(PrintSchedule, WritesTheNineLineBlock)
+// One plan: its nine-line block, ending in the trailer's space, and no apology.
+TEST(ReportSchedules, OneScheduleIsItsBlockAlone)
 {
     use_memory_host("");
     print_schedule({{3, 1, 2, 4, 5, 6, 7}});
     EXPECT_EQ(escaped(captured_output()), escaped(kBlock3124567));
-}
-
-TEST(ReportSchedules, OneScheduleEndsWithASpaceAndNoApology)
-{
     use_memory_host("");
     report_schedules(single_days({3, 1, 2, 4, 5, 6, 7}));
     EXPECT_EQ(escaped(captured_output()), escaped(kBlock3124567));
@@ -72,13 +60,7 @@ TEST(ReportSchedules, TheSecondHeaderFollowsTheTrailersSpace)
     table.picked_days[1][6] = 7;
     report_schedules(table);
     EXPECT_EQ(escaped(captured_output()), escaped(kBlock3124567 + kBlock3124567));
-    const std::string second_header_line = gbk_of(" 得到以下组合:\n");
-    EXPECT_EQ(captured_output().substr(93, second_header_line.size()), second_header_line);
 }
-
-std::string expected_report;
-
-void append_expected_block(const Schedule& schedule) { expected_report += block_of(schedule); }
 
 TEST(ReportSchedules, RunsOfEqualPlansMatchBlocksOneByOne)
 {
@@ -93,12 +75,11 @@ TEST(ReportSchedules, RunsOfEqualPlansMatchBlocksOneByOne)
         for (int position = 0; position < 7; ++position)
             table.picked_days[position][e] = lists[e][position];
     }
-    expected_report.clear();
-    find_schedules(table, append_expected_block);
+    const std::string expected = reference_report(table);
     use_memory_host("");
     report_schedules(table);
-    ASSERT_EQ(captured_output().size(), expected_report.size());
-    EXPECT_TRUE(captured_output() == expected_report);
+    ASSERT_EQ(captured_output().size(), expected.size());
+    EXPECT_TRUE(captured_output() == expected);
 }
 
 TEST(ReportSchedules, ManyBlocksMatchTheTextsWrittenOneByOne)
@@ -112,11 +93,7 @@ TEST(ReportSchedules, ManyBlocksMatchTheTextsWrittenOneByOne)
             table.picked_days[position][e] = position + 1;
     }
     report_schedules(table);
-    std::string expected;
-    Schedule schedule{{1, 2, 3, 4, 5, 6, 7}};
-    do {
-        expected += block_of(schedule);
-    } while (std::next_permutation(schedule.days, schedule.days + kEmployeeCount));
+    const std::string expected = reference_report(table);
     ASSERT_EQ(captured_output().size(), expected.size());
     EXPECT_TRUE(captured_output() == expected);
 }

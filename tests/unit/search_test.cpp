@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <random>
 #include <vector>
 
-namespace {
+#include "reference_report.h"
 
-using Days = std::array<int, kEmployeeCount>;
+namespace {
 
 std::vector<Days> found;
 
@@ -20,57 +21,48 @@ void record(const Schedule& schedule)
     found.push_back(days);
 }
 
-// A table from each employee's list of days, in the order typed.
-PreferenceTable table_of(const std::array<std::vector<int>, kEmployeeCount>& lists)
-{
-    PreferenceTable table{};
-    for (int e = 0; e < kEmployeeCount; ++e) {
-        const std::vector<int>& list = lists[static_cast<size_t>(e)];
-        table.pick_counts[e] = static_cast<int>(list.size());
-        for (size_t position = 0; position < list.size(); ++position)
-            table.picked_days[position][e] = list[position];
-    }
-    return table;
-}
-
 int search(const PreferenceTable& table)
 {
     found.clear();
     return find_schedules(table, record);
 }
 
-TEST(FindSchedules, OneTrialThatPasses)
-{
-    EXPECT_EQ(search(table_of({{{3}, {1}, {2}, {4}, {5}, {6}, {7}}})), 1);
-    EXPECT_EQ(found, (std::vector<Days>{{3, 1, 2, 4, 5, 6, 7}}));
-}
+using Lists = std::array<std::vector<int>, kEmployeeCount>;
 
-TEST(FindSchedules, AllOnTheSameDayFindsNothing)
-{
-    EXPECT_EQ(search(table_of({{{4}, {4}, {4}, {4}, {4}, {4}, {4}}})), 0);
-    EXPECT_TRUE(found.empty());
-}
+struct PlansCase {
+    const char* name;
+    Lists lists;
+    std::vector<Days> plans;
+};
 
-TEST(FindSchedules, FollowsTheTypedOrderWithChenFastest)
-{
+void PrintTo(const PlansCase& c, std::ostream* out) { *out << c.name; }
+
+const PlansCase kPlansCases[] = {
+    {"one_trial_that_passes", {{{3}, {1}, {2}, {4}, {5}, {6}, {7}}}, {{3, 1, 2, 4, 5, 6, 7}}},
+    {"all_on_the_same_day", {{{4}, {4}, {4}, {4}, {4}, {4}, {4}}}, {}},
     // 赵 typed 2 before 1, 陈 typed 7 before 6: the order of typing wins over the day numbers.
-    int count = search(table_of({{{2, 1}, {1, 2}, {3}, {4}, {5}, {7, 6}, {6, 7}}}));
-    EXPECT_EQ(count, 4);
-    EXPECT_EQ(found, (std::vector<Days>{{2, 1, 3, 4, 5, 7, 6},
-                                        {2, 1, 3, 4, 5, 6, 7},
-                                        {1, 2, 3, 4, 5, 7, 6},
-                                        {1, 2, 3, 4, 5, 6, 7}}));
+    {"typed_order_with_chen_fastest",
+     {{{2, 1}, {1, 2}, {3}, {4}, {5}, {7, 6}, {6, 7}}},
+     {{2, 1, 3, 4, 5, 7, 6}, {2, 1, 3, 4, 5, 6, 7}, {1, 2, 3, 4, 5, 7, 6}, {1, 2, 3, 4, 5, 6, 7}}},
+    // A day that 陈 names twice gives two equal plans in a row.
+    {"a_day_chen_names_twice",
+     {{{1, 2}, {1, 2}, {3}, {4}, {5}, {6}, {7, 7}}},
+     {{1, 2, 3, 4, 5, 6, 7}, {1, 2, 3, 4, 5, 6, 7}, {2, 1, 3, 4, 5, 6, 7}, {2, 1, 3, 4, 5, 6, 7}}},
+};
+
+class FindSchedulesPlans : public testing::TestWithParam<PlansCase> {};
+
+// The plans passed on, in order, and their count.
+TEST_P(FindSchedulesPlans, AreExactlyThese)
+{
+    const PlansCase& c = GetParam();
+    EXPECT_EQ(search(table_of(c.lists)), static_cast<int>(c.plans.size()));
+    EXPECT_EQ(found, c.plans);
 }
 
-TEST(FindSchedules, ADayChenNamesTwiceGivesTwoPlansInARow)
-{
-    int count = search(table_of({{{1, 2}, {1, 2}, {3}, {4}, {5}, {6}, {7, 7}}}));
-    EXPECT_EQ(count, 4);
-    EXPECT_EQ(found, (std::vector<Days>{{1, 2, 3, 4, 5, 6, 7},
-                                        {1, 2, 3, 4, 5, 6, 7},
-                                        {2, 1, 3, 4, 5, 6, 7},
-                                        {2, 1, 3, 4, 5, 6, 7}}));
-}
+std::string plans_name(const testing::TestParamInfo<PlansCase>& c) { return c.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Table, FindSchedulesPlans, testing::ValuesIn(kPlansCases), plans_name);
 
 TEST(FindSchedules, EveryDayForEveryoneGivesAllPermutations)
 {
@@ -85,7 +77,7 @@ TEST(FindSchedules, EveryDayForEveryoneGivesAllPermutations)
 
 TEST(FindSchedules, SevenRepeatsOfOwnDayPassEveryTrial)
 {
-    std::array<std::vector<int>, kEmployeeCount> lists;
+    Lists lists;
     for (int e = 0; e < kEmployeeCount; ++e)
         lists[static_cast<size_t>(e)] = std::vector<int>(7, e + 1);
     EXPECT_EQ(search(table_of(lists)), 823543);
@@ -101,39 +93,22 @@ TEST(DaysAllDistinct, ComparesAllPairs)
     EXPECT_FALSE(days_all_distinct({{4, 4, 4, 4, 4, 4, 4}}));
 }
 
-// Every trial in order, tested one by one: the search as plainly as it can be written.
-std::vector<Days> plain_walk(const PreferenceTable& table)
-{
-    std::vector<Days> passed;
-    int p[kEmployeeCount] = {};
-    for (;;) {
-        Schedule s;
-        for (int e = 0; e < kEmployeeCount; ++e) s.days[e] = table.picked_days[p[e]][e];
-        if (days_all_distinct(s))
-            passed.push_back(
-                {s.days[0], s.days[1], s.days[2], s.days[3], s.days[4], s.days[5], s.days[6]});
-        int e = kEmployeeCount - 1;
-        while (e >= 0 && ++p[e] == table.pick_counts[e]) p[e--] = 0;
-        if (e < 0) return passed;
-    }
-}
-
 TEST(FindSchedules, PassesOnExactlyTheDistinctTrials)
 {
     // Lists with repeats and collisions.
     auto table = table_of({{{1, 2, 2}, {2, 1, 3}, {3, 3}, {4, 5}, {5, 4, 6}, {6, 7}, {7, 6, 1}}});
-    std::vector<Days> expected = plain_walk(table);
+    std::vector<Days> expected = reference_schedules(table);
     EXPECT_FALSE(expected.empty());
     EXPECT_EQ(search(table), static_cast<int>(expected.size()));
     EXPECT_EQ(found, expected);
 }
 
-TEST(FindSchedules, MatchesAPlainWalkOnRandomLists)
+TEST(FindSchedules, MatchesThePlainWalkOnRandomLists)
 {
     // Few distinct days per list, so that repeated days and forced runs are common.
     std::mt19937 random(20261222);
     for (int round = 0; round < 300; ++round) {
-        std::array<std::vector<int>, kEmployeeCount> lists;
+        Lists lists;
         for (int e = 0; e < kEmployeeCount; ++e) {
             const int count = 1 + static_cast<int>(random() % 5);
             const int base = 1 + static_cast<int>(random() % 7);
@@ -142,7 +117,7 @@ TEST(FindSchedules, MatchesAPlainWalkOnRandomLists)
                     random() % 3 == 0 ? 1 + static_cast<int>(random() % 7) : base);
         }
         auto table = table_of(lists);
-        std::vector<Days> expected = plain_walk(table);
+        std::vector<Days> expected = reference_schedules(table);
         ASSERT_EQ(search(table), static_cast<int>(expected.size())) << "round " << round;
         ASSERT_EQ(found, expected) << "round " << round;
     }
@@ -150,7 +125,7 @@ TEST(FindSchedules, MatchesAPlainWalkOnRandomLists)
 
 TEST(FindScheduleRuns, PassesOnEqualSchedulesInARowAsOneRun)
 {
-    std::array<std::vector<int>, kEmployeeCount> lists;
+    Lists lists;
     for (int e = 0; e < kEmployeeCount; ++e)
         lists[static_cast<size_t>(e)] = std::vector<int>(7, e + 1);
     int runs = 0;
