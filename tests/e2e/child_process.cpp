@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
-#include <sys/prctl.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if __has_include(<sys/prctl.h>)
+#include <sys/prctl.h>
+#endif
 
 #include <chrono>
 #include <csignal>
@@ -43,10 +45,55 @@ int remaining_ms(std::chrono::steady_clock::time_point deadline)
 }
 
 // In a child: it is killed when the test ends, so that no run outlives a test that fails or
-// is killed on a timeout.
+// is killed on a timeout. Linux has the means; elsewhere the tests end what they start, but
+// not after a kill of their own.
 void end_with_the_test(pid_t test)
 {
-    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != test) _exit(126);
+#if defined(PR_SET_PDEATHSIG)
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) _exit(126);
+#endif
+    if (getppid() != test) _exit(126);
+}
+
+// Forks a child that ends with the test and has SIGPIPE at its default, as a shell starts a
+// program; returns its pid in the test, 0 in the child.
+pid_t fork_child()
+{
+    const pid_t test = getpid();
+    const pid_t pid = fork();
+    if (pid < 0) fail("fork");
+    if (pid == 0) {
+        end_with_the_test(test);
+        (void)signal(SIGPIPE, SIG_DFL);
+    }
+    return pid;
+}
+
+// A new pseudo-terminal: returns its controlling end and puts its terminal's name in name.
+int open_pseudo_terminal(std::string& name)
+{
+    const int controller = posix_openpt(O_RDWR | O_NOCTTY);
+    if (controller < 0 || grantpt(controller) != 0 || unlockpt(controller) != 0) fail("posix_openpt");
+    const char* terminal = ptsname(controller);
+    if (terminal == nullptr) fail("ptsname");
+    name = terminal;
+    return controller;
+}
+
+// In a child: a session of its own whose controlling terminal is name, as its standard
+// input, output and error.
+void take_terminal(const std::string& name, int controller)
+{
+    close(controller);
+    if (setsid() < 0) _exit(126);
+    const int terminal = open(name.c_str(), O_RDWR);
+    if (terminal < 0) _exit(126);
+#if defined(TIOCSCTTY)
+    (void)ioctl(terminal, TIOCSCTTY, 0);  // the BSDs need it; Linux took it at the open
+#endif
+    for (int fd = 0; fd <= 2; ++fd)
+        if (dup2(terminal, fd) < 0) _exit(126);
+    if (terminal > 2) close(terminal);
 }
 
 // A new empty file in the folder that TMPDIR names, or /tmp.
@@ -104,12 +151,8 @@ Outcome run_program(const char* program, const std::string& input, OutputTo outp
     std::string out_path = temporary_path("out");
     std::string err_path = temporary_path("err");
     write_file(in_path, input);
-    const pid_t test = getpid();
-    pid_t pid = fork();
-    if (pid < 0) fail("fork");
+    const pid_t pid = fork_child();
     if (pid == 0) {
-        end_with_the_test(test);
-        (void)signal(SIGPIPE, SIG_DFL);
         open_onto(in_path.c_str(), O_RDONLY, 0);
         open_onto(err_path.c_str(), O_WRONLY, 2);
         if (output == OutputTo::closed) {
@@ -146,12 +189,8 @@ Child start_piped(const std::vector<std::string>& command, const std::function<v
     argv.push_back(nullptr);
     int to_child[2], from_child[2];
     if (pipe(to_child) != 0 || pipe(from_child) != 0) fail("pipe");
-    const pid_t test = getpid();
-    pid_t pid = fork();
-    if (pid < 0) fail("fork");
+    const pid_t pid = fork_child();
     if (pid == 0) {
-        end_with_the_test(test);
-        (void)signal(SIGPIPE, SIG_DFL);
         if (dup2(to_child[0], 0) < 0 || dup2(from_child[1], 1) < 0) _exit(126);
         close(to_child[1]);
         close(from_child[0]);
@@ -168,12 +207,11 @@ Child start_piped(const std::vector<std::string>& command, const std::function<v
 Child start_on_terminal(const char* program, const std::vector<std::string>& environment,
                         const std::function<void()>& prepare)
 {
-    int terminal;
-    const pid_t test = getpid();
-    pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-    if (pid < 0) fail("forkpty");
+    std::string name;
+    const int terminal = open_pseudo_terminal(name);
+    const pid_t pid = fork_child();
     if (pid == 0) {
-        end_with_the_test(test);
+        take_terminal(name, terminal);
         std::vector<char*> env;
         env.reserve(environment.size() + 1);
         for (const std::string& entry : environment)

@@ -88,6 +88,7 @@ std::string write_failure_line(int error)
 
 TEST(OutputFailure, AFullDeviceEndsWithStatusOneAndOneLine)
 {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full on this system";
     for (const std::string& input : {"1 1\n" + kRestOfOneSchedule, worst_case_input()}) {
         Outcome outcome = run_program(PAIBAN_PROGRAM, input, OutputTo::device_full);
         EXPECT_EQ(outcome.status, 1);
@@ -226,6 +227,9 @@ TEST(NonBlockingPipes, AnInputIsWaitedOnUntilTheAnswersCome)
 
 TEST(OutputFailure, AWriteThatTakesNothingIsAnErrorNotALoop)
 {
+#if !defined(PAIBAN_WRITE_RETURNS_ZERO)
+    GTEST_SKIP() << "no LD_PRELOAD on this system";
+#else
     Outcome outcome = run_program(PAIBAN_PROGRAM, worst_case_input(), OutputTo::captured, {}, [] {
         setenv("LD_PRELOAD", PAIBAN_WRITE_RETURNS_ZERO, 1);
         setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
@@ -233,6 +237,7 @@ TEST(OutputFailure, AWriteThatTakesNothingIsAnErrorNotALoop)
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err,
               "paiban: " + gbk_of("写入标准输出失败: ") + gbk_of("写入没有任何进展") + "\n");
+#endif
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ import resource
 import select
 import signal
 import struct
+import subprocess
 import sys
 import termios
 import threading
@@ -59,8 +60,10 @@ def case_path(name):
 
 def die_with_parent(parent):
     """In a child: it is killed when its parent ends, so that no test leaves a process
-    behind, also when the test itself is killed on a timeout."""
-    LIBC.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+    behind, also when the test itself is killed on a timeout. Linux has the means; elsewhere
+    the tests end what they start, but not after a kill of their own."""
+    if sys.platform.startswith("linux"):
+        LIBC.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
     if os.getppid() != parent:
         os._exit(1)
 
@@ -202,11 +205,18 @@ class Terminal:
         os.write(self.master, text.encode())
 
     def state(self):
+        """The program's process state as ps shows it: T when stopped, Z or gone at its end."""
         try:
             with open("/proc/%d/stat" % self.program_pid) as stat:
                 return stat.read().rsplit(")", 1)[1].split()[0]
+        except FileNotFoundError:
+            if os.path.isdir("/proc/self"):
+                return "gone"
         except OSError:
             return "gone"
+        shown = subprocess.run(["ps", "-o", "stat=", "-p", str(self.program_pid)],
+                               capture_output=True, text=True).stdout.strip()
+        return shown[:1] or "gone"
 
     def wait_state(self, stopped, timeout=5.0):
         deadline = time.monotonic() + timeout
