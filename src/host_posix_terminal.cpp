@@ -137,7 +137,7 @@ void act_on_signals()
 std::size_t at_signal(std::string_view bytes, std::size_t done)
 {
     const std::size_t clean = clean_end(bytes, done, state.streams.utf8);
-    done += write_within_patience(bytes.substr(done, clean - done));
+    done += write_within_patience({bytes.data() + done, clean - done});
     if (done == clean)
         act_on_signals();
     else if (const int ending = recorded_ending_signal(); ending != 0)
