@@ -35,6 +35,7 @@ void look_at_the_streams()
     host.stdin_terminal = isatty(kStdin) != 0;
     const bool stdout_terminal = isatty(kStdout) != 0;
     const bool stderr_terminal = isatty(kStderr) != 0;
+    if (!stdout_terminal) grow_output_pipe(kStdout);
     if (!stdout_terminal && !stderr_terminal) return;
     const char* locale = std::setlocale(LC_CTYPE, "");
     TerminalFacts facts = {stdout_terminal,

@@ -1,6 +1,8 @@
 #include "host_posix_streams.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include "host.h"
 #include "host_posix_signals.h"
 #include "host_posix_utf8.h"
+#include "output.h"
 
 namespace {
 
@@ -92,6 +95,21 @@ int write_shown(int fd, std::string_view bytes, bool utf8)
         bytes.remove_prefix(piece);
     }
     return 0;
+}
+
+void grow_output_pipe([[maybe_unused]] int fd)
+{
+#if PAIBAN_HAVE_F_SETPIPE_SZ
+    // 1 MiB is what an unprivileged user may ask for by default; where a user's pipe memory
+    // is spent, a whole output buffer still saves most of the waits.
+    constexpr int kWanted[] = {1 << 20, static_cast<int>(kOutputCapacity)};
+    struct stat status = {};
+    if (fstat(fd, &status) != 0 || !S_ISFIFO(status.st_mode)) return;
+    const int size = fcntl(fd, F_GETPIPE_SZ);
+    if (size < 0) return;
+    for (const int wanted : kWanted)
+        if (size < wanted && fcntl(fd, F_SETPIPE_SZ, wanted) >= 0) return;
+#endif
 }
 
 InputChunk read_waiting(int fd, std::span<char> buffer, BeforeWait before_wait)

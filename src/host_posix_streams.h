@@ -35,6 +35,11 @@ int write_shown(int fd, std::string_view bytes, bool utf8);
 // ends, or to read at once (a read from the background, which stops the program).
 using BeforeWait = bool (*)();
 
+// Where fd is a pipe, grows it to hold a whole output buffer's writes, so that the reader
+// takes each write at once instead of waiting for it in pieces. A pipe already as large is
+// left as it is, and where the system refuses or has no means, nothing changes.
+void grow_output_pipe(int fd);
+
 // Reads the next bytes, waiting for them as long as it takes; with before_wait, every wait
 // is first handed to it.
 InputChunk read_waiting(int fd, std::span<char> buffer, BeforeWait before_wait);

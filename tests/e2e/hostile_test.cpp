@@ -10,9 +10,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 #include "fixtures.h"
@@ -224,6 +227,70 @@ TEST(NonBlockingPipes, AnInputIsWaitedOnUntilTheAnswersCome)
     EXPECT_EQ(wait_for(child), 0);
     EXPECT_TRUE(out == case_file("one_schedule.out"));
 }
+
+#if defined(F_SETPIPE_SZ)
+
+// A run with its output into a pipe: what arrived, what it said on standard error, and the
+// pipe's size at the end.
+struct PipedRun {
+    std::string out;
+    std::string err;
+    int pipe_size;
+};
+
+PipedRun run_into_a_pipe(const std::string& input, const std::vector<std::string>& environment)
+{
+    char err_path[] = "/tmp/paiban-err-XXXXXX";
+    const int err_file = mkstemp(err_path);
+    EXPECT_GE(err_file, 0);
+    Child child = start_piped(PAIBAN_PROGRAM, [&] {
+        if (dup2(err_file, 2) < 0) _exit(126);
+        for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
+    });
+    send(child, input);
+    close(child.input);
+    PipedRun run;
+    run.out = receive_rest(child, 60000);
+    run.pipe_size = fcntl(child.output, F_GETPIPE_SZ);
+    EXPECT_EQ(wait_for(child), 0);
+    std::ifstream err(err_path, std::ios::binary);
+    run.err.assign(std::istreambuf_iterator<char>(err), {});
+    close(err_file);
+    unlink(err_path);
+    return run;
+}
+
+TEST(OutputPipe, IsGrownToWhatAUserMayAskFor)
+{
+    EXPECT_EQ(run_into_a_pipe(case_file("one_schedule.in"), {}).pipe_size, 1 << 20);
+}
+
+#if defined(PAIBAN_FCNTL_PIPE_SIZE)
+
+const std::string kStandIn = std::string("LD_PRELOAD=") + PAIBAN_FCNTL_PIPE_SIZE;
+const std::string kAsanTakesAStandIn = "ASAN_OPTIONS=verify_asan_link_order=0";
+
+TEST(OutputPipe, ThatCannotBeGrownGetsEveryByte)
+{
+    const PipedRun run = run_into_a_pipe(worst_case_input(), {kStandIn, kAsanTakesAStandIn});
+    // A mebibyte refused, then a whole output buffer; then the pipe as the system made it.
+    EXPECT_EQ(run.err, "F_SETPIPE_SZ 1048576\nF_SETPIPE_SZ 262144\n");
+    EXPECT_EQ(run.pipe_size, 65536);
+    EXPECT_EQ(run.out.size(), static_cast<size_t>(PAIBAN_WORST_CASE_SIZE));
+    EXPECT_EQ(sha256_of(run.out), PAIBAN_WORST_CASE_SHA256);
+}
+
+TEST(OutputPipe, AlreadyLargerIsLeftAsItIs)
+{
+    const PipedRun run = run_into_a_pipe(
+        case_file("one_schedule.in"),
+        {kStandIn, kAsanTakesAStandIn, "PAIBAN_PIPE_SIZE_SEEN=4194304"});
+    EXPECT_EQ(run.err, "");  // not a single attempt to set its size
+    EXPECT_TRUE(run.out == case_file("one_schedule.out"));
+}
+
+#endif  // PAIBAN_FCNTL_PIPE_SIZE
+#endif  // F_SETPIPE_SZ
 
 TEST(OutputFailure, AWriteThatTakesNothingIsAnErrorNotALoop)
 {
