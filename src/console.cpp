@@ -8,15 +8,11 @@
 
 namespace {
 
-// The longest prompt, with its line feed.
-constexpr std::size_t kPromptCapacity = 64;
-
 // Everything the console keeps between calls.
 struct ConsoleState {
     const Host* host;
     TokenReader input;
     OutputBuffer output;
-    char prompt[kPromptCapacity];  // the prompt as written, for the host to show again
 };
 
 constinit ConsoleState console = {};
@@ -30,13 +26,8 @@ InputChunk read_session_input(std::span<char> buffer)
     return console.host->read_input(buffer);
 }
 
-void keep_prompt(std::string_view text, std::string_view end)
-{
-    const std::size_t size = std::min(text.size(), kPromptCapacity - end.size());
-    std::memcpy(console.prompt, text.data(), size);
-    std::memcpy(console.prompt + size, end.data(), end.size());
-    console.host->note_prompt({console.prompt, size + end.size()});
-}
+// The host is told where a prompt starts in what it is given to write.
+void begin_prompt() { console.host->begin_prompt(console.output.used); }
 
 }  // namespace
 
@@ -47,7 +38,7 @@ void console_open(const Host& host)
     reset_output(console.output, host.write_output);
 }
 
-void request_console_colours() { console.host->start_colours(); }
+void request_console_colours() { console.host->take_display(); }
 
 Token read_token() { return read_token(console.input, read_session_input); }
 
@@ -61,14 +52,14 @@ void write_text(std::string_view text) { put_output(console.output, text); }
 
 void write_prompt_line(std::string_view text)
 {
+    begin_prompt();
     write_line(text);
-    keep_prompt(text, "\n");
 }
 
 void write_prompt(std::string_view text)
 {
+    begin_prompt();
     write_text(text);
-    keep_prompt(text, "");
 }
 
 OutputBuffer& console_output() { return console.output; }
@@ -80,7 +71,7 @@ ConsoleEnding console_close()
     // the same file after the program finds it.
     if (unparsed_bytes(console.input) > 0)
         console.host->give_back_input(unparsed_bytes(console.input));
-    if (!output_failed(console.output)) console.host->stop_colours();
+    if (!output_failed(console.output)) console.host->give_display_back();
     console.input.next = console.input.end;
     return {console.output.error, console.input.error};
 }

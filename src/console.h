@@ -27,8 +27,8 @@ void write_line(std::string_view text);
 // Writes text unchanged.
 void write_text(std::string_view text);
 
-// Writes text and one line feed, as the prompt of the answers that follow: the host keeps
-// it, to show it again where the terminal has lost it.
+// Writes text and one line feed, as the prompt of the answers that follow: the host is told
+// where it starts, to show it again where the terminal has lost it.
 void write_prompt_line(std::string_view text);
 
 // Writes text unchanged, as the prompt of the answers that follow.
@@ -43,9 +43,9 @@ struct ConsoleEnding {
     int input_error;
 };
 
-// Writes all pending output, gives the terminal its own colours back where the host can undo
-// them (not the Windows console, which keeps what `color F0` set) and unread input back to
-// its file. Returns how the streams ended.
+// Writes all pending output, gives the terminal back where the host took it (its own colours,
+// the cursor at the start of a row; the Windows console keeps what `color F0` set) and unread
+// input back to its file. Returns how the streams ended.
 ConsoleEnding console_close();
 
 // Writes one line to standard error: the program's name, text, and the description of the

@@ -38,16 +38,18 @@ struct Host {
     // left to report it.
     void (*write_error)(std::string_view text, int error);
 
-    // Asks the console or terminal behind standard output for black text on bright white,
-    // where it can show them. Returns at once where it cannot.
-    void (*start_colours)();
+    // Takes up the console or terminal behind standard output: black text on bright white
+    // where it can show them. Returns at once where there is none.
+    void (*take_display)();
 
-    // The prompt just written, which the next answers answer: a terminal that has lost it
-    // (after Ctrl-Z and fg) is shown it again. It stays valid until the next call.
-    void (*note_prompt)(std::string_view prompt);
+    // A prompt starts after the first `after` bytes that write_output is given from now: a
+    // terminal that has lost the screen (after Ctrl-Z and fg) is shown again what it showed
+    // from the prompt on.
+    void (*begin_prompt)(std::size_t after);
 
-    // Gives the terminal its own colours back where the program set them and can undo them.
-    void (*stop_colours)();
+    // Gives the terminal back: its own colours where the program set them and can undo them,
+    // and the cursor at the start of a row.
+    void (*give_display_back)();
 };
 
 // Looks at the standard streams and the user's settings and returns the entry points of the

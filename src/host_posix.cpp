@@ -6,6 +6,7 @@
 #include "host.h"
 
 #include <langinfo.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@ namespace {
 // What the host found at the start.
 struct HostState {
     bool stdin_terminal;
+    bool same_terminal;  // standard input and output are one terminal
     bool stdout_utf8;  // standard output is a terminal that expects UTF-8
     bool stderr_utf8;  // the same for standard error
     TerminalFacts stdout_facts;
@@ -30,12 +32,21 @@ struct HostState {
 
 constinit HostState host = {};
 
+bool same_terminal(int one, int other)
+{
+    struct stat first = {};
+    struct stat second = {};
+    return fstat(one, &first) == 0 && fstat(other, &second) == 0 && S_ISCHR(first.st_mode) &&
+           S_ISCHR(second.st_mode) && first.st_rdev == second.st_rdev;
+}
+
 void look_at_the_streams()
 {
     host.stdin_terminal = isatty(kStdin) != 0;
     const bool stdout_terminal = isatty(kStdout) != 0;
     const bool stderr_terminal = isatty(kStderr) != 0;
     if (!stdout_terminal) grow_output_pipe(kStdout);
+    host.same_terminal = host.stdin_terminal && stdout_terminal && same_terminal(kStdin, kStdout);
     if (!stdout_terminal && !stderr_terminal) return;
     const char* locale = std::setlocale(LC_CTYPE, "");
     TerminalFacts facts = {stdout_terminal,
@@ -97,24 +108,25 @@ void write_error(std::string_view text, int error)
     (void)write_shown(kStderr, {line, length}, host.stderr_utf8);
 }
 
-void start_colours()
+void take_display()
 {
-    if (terminal_takes_colours(host.stdout_facts))
-        open_panel({host.stdin_terminal, host.stdout_utf8});
+    if (!host.stdout_facts.is_terminal) return;
+    open_panel({host.stdin_terminal, host.same_terminal, host.stdout_utf8,
+                terminal_takes_colours(host.stdout_facts)});
 }
 
-void note_prompt(std::string_view prompt) { panel_note_prompt(prompt); }
+void begin_prompt(std::size_t after) { panel_begin_prompt(after); }
 
-void stop_colours() { close_panel(); }
+void give_display_back() { close_panel(); }
 
 constexpr Host kPosixHost = {
     .read_input = read_input,
     .give_back_input = give_back_input,
     .write_output = write_output,
     .write_error = write_error,
-    .start_colours = start_colours,
-    .note_prompt = note_prompt,
-    .stop_colours = stop_colours,
+    .take_display = take_display,
+    .begin_prompt = begin_prompt,
+    .give_display_back = give_display_back,
 };
 
 }  // namespace

@@ -88,12 +88,24 @@ void record_signals()
 
 void stop_recording_signals()
 {
-    const int pending = ending_signal;
+    // The handled signals are held back while the defaults come back, so that one arriving
+    // on the way is neither lost nor recorded too late: it takes its default action once
+    // they are let in again, as does one that was recorded and not acted on.
+    sigset_t outside;
+    (void)sigprocmask(SIG_BLOCK, &handled, &outside);
     for (int signal_number = 1; signal_number < NSIG; ++signal_number)
         if (sigismember(&handled, signal_number) == 1) set_action(signal_number, SIG_DFL);
-    (void)sigemptyset(&handled);
     close_wake();
-    if (pending != 0) (void)std::raise(pending);
+    if (ending_signal != 0)
+        (void)std::raise(ending_signal);
+    else if (stopping_signal != 0)
+        (void)std::raise(stopping_signal);
+    ending_signal = 0;
+    stopping_signal = 0;
+    continued = 0;
+    resized = 0;
+    (void)sigemptyset(&handled);
+    (void)sigprocmask(SIG_SETMASK, &outside, nullptr);
 }
 
 bool signal_recorded()

@@ -10,8 +10,8 @@
 // stays ignored.
 void record_signals();
 
-// Gives every handled signal its default action back; an ending signal recorded on the way
-// out then ends the process.
+// Gives every handled signal its default action back; a signal recorded and not acted on (an
+// ending one first, else a stop), or one that arrives meanwhile, then takes that action.
 void stop_recording_signals();
 
 // Returns whether any signal was recorded and not yet acted on.

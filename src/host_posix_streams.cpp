@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
 
-#include "gbk.h"
 #include "host.h"
 #include "host_posix_signals.h"
 #include "host_posix_utf8.h"
@@ -17,11 +17,11 @@
 
 namespace {
 
-long now_ms()
+std::int64_t now_ms()
 {
     timespec now = {};
     (void)clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000 + now.tv_nsec / 1000000;
+    return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
 }
 
 // A terminal without canonical input and with MIN 0 gives 0 bytes while nobody has typed:
@@ -46,15 +46,16 @@ bool wait_for_typing(int fd)
 
 int write_all(int fd, std::string_view bytes, AtSignal at_signal)
 {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
+    Progress progress = {0, bytes.size()};
+    while (progress.done < progress.end) {
         if (at_signal != nullptr && signal_recorded()) {
-            done = at_signal(bytes, done);
+            at_signal(bytes, progress);
             continue;
         }
-        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t written =
+            write(fd, bytes.data() + progress.done, progress.end - progress.done);
         if (written > 0) {
-            done += static_cast<std::size_t>(written);
+            progress.done += static_cast<std::size_t>(written);
         } else if (written == 0) {
             return kWriteMadeNoProgressError;  // trying again would spin for ever
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -68,7 +69,7 @@ int write_all(int fd, std::string_view bytes, AtSignal at_signal)
 
 std::size_t write_within(int fd, std::string_view bytes, int ms)
 {
-    const long deadline = now_ms() + ms;
+    const std::int64_t deadline = now_ms() + ms;
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
@@ -76,8 +77,9 @@ std::size_t write_within(int fd, std::string_view bytes, int ms)
             done += static_cast<std::size_t>(written);
             continue;
         }
-        const long left = deadline - now_ms();
-        if (written == 0 || (errno != EAGAIN && errno != EINTR) || left <= 0) break;
+        const int error = errno;
+        const std::int64_t left = deadline - now_ms();
+        if (written == 0 || (error != EAGAIN && error != EINTR) || left <= 0) break;
         pollfd ready = {fd, POLLOUT, 0};
         (void)poll(&ready, 1, static_cast<int>(left));
     }
@@ -89,10 +91,9 @@ int write_shown(int fd, std::string_view bytes, bool utf8)
     if (!utf8) return write_all(fd, bytes);
     char converted[24 * 1024];
     while (!bytes.empty()) {
-        const std::size_t piece = whole_gbk_prefix(bytes, sizeof converted * 2 / 3);
-        if (const int error = write_all(fd, to_utf8(bytes.substr(0, piece), converted)); error != 0)
-            return error;
-        bytes.remove_prefix(piece);
+        const Converted piece = to_utf8(bytes, converted);
+        if (const int error = write_all(fd, piece.utf8); error != 0) return error;
+        bytes.remove_prefix(piece.taken);
     }
     return 0;
 }

@@ -15,12 +15,19 @@ constexpr int kStdin = 0;
 constexpr int kStdout = 1;
 constexpr int kStderr = 2;
 
-// Called during a write while a signal is recorded, with the bytes and how many are written;
-// acts on the signal and returns how many are written then.
-using AtSignal = std::size_t (*)(std::string_view bytes, std::size_t done);
+// How far a write has come: its first done bytes are written, and it ends at end.
+struct Progress {
+    std::size_t done;
+    std::size_t end;
+};
+
+// Called during a write while a signal is recorded: acts on the signal, and may write some of
+// the bytes itself (moving done on) or end the write sooner (moving end back).
+using AtSignal = void (*)(std::string_view bytes, Progress& progress);
 
 // Writes all of the bytes. With at_signal, a recorded signal is handed to it before the next
-// write. Returns 0, or the error code (kWriteMadeNoProgressError for a write that took none).
+// write, and the write ends where it says. Returns 0, or the error code
+// (kWriteMadeNoProgressError for a write that took none).
 int write_all(int fd, std::string_view bytes, AtSignal at_signal = nullptr);
 
 // Writes as much of the bytes as fd takes within ms milliseconds, heedless of signals.

@@ -20,7 +20,7 @@ bool open_utf8_conversion()
     return true;
 }
 
-std::string_view to_utf8(std::string_view gbk, std::span<char> out)
+Converted to_utf8(std::string_view gbk, std::span<char> out)
 {
     char* in = const_cast<char*>(gbk.data());
     std::size_t in_left = gbk.size();
@@ -29,10 +29,13 @@ std::string_view to_utf8(std::string_view gbk, std::span<char> out)
     while (in_left > 0) {
         if (iconv(converter, &in, &in_left, &next, &out_left) != static_cast<std::size_t>(-1))
             break;
+        // E2BIG: out is full, and the rest is the next call's. Otherwise a byte that is not
+        // GBK, or a character cut at the end, passes as it is.
         if (errno == E2BIG || out_left == 0) break;
         *next++ = *in++;
         --in_left;
         --out_left;
     }
-    return {out.data(), static_cast<std::size_t>(next - out.data())};
+    return {static_cast<std::size_t>(in - gbk.data()),
+            {out.data(), static_cast<std::size_t>(next - out.data())}};
 }

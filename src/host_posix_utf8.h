@@ -2,14 +2,26 @@
 #ifndef PAIBAN_SRC_HOST_POSIX_UTF8_H
 #define PAIBAN_SRC_HOST_POSIX_UTF8_H
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
 // Opens the conversion; false where the C library cannot convert from GBK.
 bool open_utf8_conversion();
 
-// Converts whole GBK characters to UTF-8 into out, which has room for one and a half times
-// their bytes; a byte that is not GBK passes unchanged. Returns the converted bytes.
-std::string_view to_utf8(std::string_view gbk, std::span<char> out);
+// How much of the GBK bytes one conversion took, and what they became.
+struct Converted {
+    std::size_t taken;
+    std::string_view utf8;
+};
+
+// The room that always takes at least one character: a GBK character becomes at most 3 bytes
+// of UTF-8, and a byte that is not GBK passes as it is.
+constexpr std::size_t kLongestConvertedCharacter = 4;
+
+// Converts as many whole GBK characters as out has room for (at least one, where out has
+// kLongestConvertedCharacter bytes); a byte that is not GBK passes unchanged. The caller
+// converts the rest with the next call.
+Converted to_utf8(std::string_view gbk, std::span<char> out);
 
 #endif  // PAIBAN_SRC_HOST_POSIX_UTF8_H

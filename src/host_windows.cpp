@@ -249,26 +249,26 @@ void write_error(std::string_view text, int error)
 
 // Only a process with a console has one to colour: without one (a service, a program started
 // from a window) the command interpreter would open a console window of its own.
-void start_colours()
+void take_display()
 {
     if (GetConsoleWindow() != nullptr) std::system(kColourCommand);
 }
 
 // A console keeps what it shows; nothing is shown again.
-void note_prompt(std::string_view) {}
+void begin_prompt(std::size_t) {}
 
 // `color F0` colours the whole console for good: like the command itself, the program leaves
 // the console black on bright white when it ends.
-void stop_colours() {}
+void give_display_back() {}
 
 constexpr Host kWindowsHost = {
     .read_input = read_input,
     .give_back_input = give_back_input,
     .write_output = write_output,
     .write_error = write_error,
-    .start_colours = start_colours,
-    .note_prompt = note_prompt,
-    .stop_colours = stop_colours,
+    .take_display = take_display,
+    .begin_prompt = begin_prompt,
+    .give_display_back = give_display_back,
 };
 
 }  // namespace

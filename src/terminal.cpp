@@ -1,6 +1,10 @@
 #include "terminal.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+
+#include "gbk.h"
 
 namespace {
 
@@ -24,57 +28,106 @@ bool is_c_locale(const char* name)
     return std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0;
 }
 
-// One character of the input as the panel shows it: an erase first on a row not painted
-// yet, a tab as spaces, a line feed followed by the next row's erase, and an erase after the
-// first character of a row that the line wrapped into.
-struct Unit {
-    char bytes[3 + 8 + 3];
+// Bytes put into the room given, as far as it goes: a character that does not fit is taken
+// back whole by the caller, so that no width and no input can write past the room.
+struct Writer {
+    std::span<char> out;
     std::size_t length;
-    std::size_t taken;  // input bytes: 2 for a GBK character, else 1
+    bool full;
 };
 
-void put(Unit& unit, std::string_view piece)
+void put(Writer& writer, std::string_view piece)
 {
-    std::memcpy(unit.bytes + unit.length, piece.data(), piece.size());
-    unit.length += piece.size();
+    if (writer.full || piece.size() > writer.out.size() - writer.length) {
+        writer.full = true;
+        return;
+    }
+    std::memcpy(writer.out.data() + writer.length, piece.data(), piece.size());
+    writer.length += piece.size();
 }
 
 // Puts a character of cells columns. One that does not fit on the row is written at the
-// start of the next, where the terminal wraps it.
-void put_cells(Unit& unit, Panel& panel, std::string_view character, int cells)
+// start of the next, where the terminal wraps it; a row it wraps into is erased after it,
+// unless it fills the row and the cursor waits at its end.
+void put_cells(Writer& writer, Panel& panel, std::string_view character, int cells)
 {
-    const bool wraps = panel.width > 0 && panel.column_on_row + cells > panel.width;
+    const bool wraps =
+        panel.width > 0 && panel.column_on_row > 0 && panel.column_on_row + cells > panel.width;
     if (wraps) panel.column_on_row = 0;
-    put(unit, character);
+    put(writer, character);
+    panel.row_has_text = true;
     panel.column += cells;
     panel.column_on_row += cells;
-    if (wraps && panel.painting) put(unit, kEraseToEndOfRow);
+    if (wraps && panel.painting && !waits_at_row_end(panel)) put(writer, kEraseToEndOfRow);
 }
 
-// Paints the character at bytes[at] and moves the panel past it.
-Unit paint_unit(Panel& panel, std::string_view bytes, std::size_t at)
+// A tab that the terminal itself moves the cursor for: to the next stop of eight columns on the
+// row, and at the row's end no further, for a tab never wraps.
+void tab_on_row(Panel& panel)
 {
-    Unit unit = {{}, 0, 1};
+    int stop = (panel.column_on_row / 8 + 1) * 8;
+    if (panel.width > 0) stop = std::max(panel.column_on_row, std::min(stop, panel.width - 1));
+    panel.column += stop - panel.column_on_row;
+    panel.column_on_row = stop;
+}
+
+// Paints the character at bytes[at] and moves the panel past it; returns the bytes it took.
+std::size_t paint_character(Writer& writer, Panel& panel, std::string_view bytes, std::size_t at)
+{
     const char c = bytes[at];
-    if (panel.row_unpainted && panel.painting) put(unit, kEraseToEndOfRow);
+    if (panel.row_unpainted && panel.painting) put(writer, kEraseToEndOfRow);
     panel.row_unpainted = false;
-    if (c == '\t') {
-        for (int spaces = 8 - panel.column % 8; spaces > 0; --spaces) put_cells(unit, panel, " ", 1);
+    if (c == '\t' && !panel.painting) {
+        put(writer, "\t");  // without colours the terminal's own tab stops do
+        tab_on_row(panel);
+        panel.row_has_text = true;
+    } else if (c == '\t') {
+        for (int spaces = 8 - panel.column % 8; spaces > 0; --spaces)
+            put_cells(writer, panel, " ", 1);
     } else if (c == '\n') {
-        put(unit, "\n");
-        if (panel.painting) put(unit, kEraseToEndOfRow);
+        put(writer, "\n");
+        if (panel.painting) put(writer, kEraseToEndOfRow);
         panel.column = panel.column_on_row = 0;
+        panel.row_has_text = false;
     } else if (c == '\r') {
-        put(unit, "\r");
+        put(writer, "\r");
         panel.column = panel.column_on_row = 0;
     } else if (static_cast<unsigned char>(c) >= 0x81 && at + 1 < bytes.size()) {
-        put_cells(unit, panel, bytes.substr(at, 2), 2);  // a GBK character: two bytes, two columns
-        unit.taken = 2;
+        // A GBK character: two bytes, two columns.
+        put_cells(writer, panel, std::string_view(bytes.data() + at, 2), 2);
+        return 2;
+    } else if (static_cast<unsigned char>(c) >= 0x81) {
+        // A lead byte with nothing after it: no character, and shown as one that is not.
+        put_cells(writer, panel, "?", 1);
+    } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+        put(writer, std::string_view(&c, 1));  // a control character takes no column
     } else {
-        put_cells(unit, panel, std::string_view(&c, 1), 1);
+        put_cells(writer, panel, std::string_view(&c, 1), 1);
     }
-    return unit;
+    return 1;
 }
+
+// Moves the echo's cursor on by the cells of a character, wrapping as the terminal does.
+void echo_cells(Panel& panel, int cells)
+{
+    panel.row_has_text = panel.row_has_text || cells > 0;
+    if (panel.width > 0 && panel.column_on_row > 0 && panel.column_on_row + cells > panel.width)
+        panel.column_on_row = 0;
+    panel.column += cells;
+    panel.column_on_row += cells;
+}
+
+// Returns the columns that the terminal's echo of byte c takes: 2 for a control character
+// shown as ^X; for UTF-8, a character's columns at its first byte (2 for those from U+0800
+// on, which take in every CJK character) and none at the others.
+int echoed_cells(unsigned char c, bool utf8)
+{
+    if (c < 0x20 || c == 0x7f) return 2;
+    if (c < 0x80 || !utf8) return 1;
+    return c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : 0;
+}
+
+void add_to(Transcript& transcript, std::string_view bytes);
 
 // Returns how many bytes the character or sequence that starts at bytes[at] has.
 std::size_t unit_length(std::string_view bytes, std::size_t at, bool utf8)
@@ -92,6 +145,31 @@ std::size_t unit_length(std::string_view bytes, std::size_t at, bool utf8)
         length = 2;  // an escape and its one byte, or a GBK character
     }
     return length < bytes.size() - at ? length : bytes.size() - at;
+}
+
+// Adds bytes to the transcript; where they do not fit, the oldest whole rows after its head
+// make room, or where a row is longer than the room, the oldest whole characters.
+void add_to(Transcript& transcript, std::string_view bytes)
+{
+    const std::size_t room = kTranscriptCapacity - transcript.head;
+    if (bytes.size() > room) {
+        const std::size_t skip = bytes.size() - room;
+        bytes.remove_prefix(whole_gbk_prefix(bytes, skip + 1));
+        transcript.length = transcript.head;
+    }
+    if (transcript.length + bytes.size() > kTranscriptCapacity) {
+        const std::string_view rest(transcript.bytes + transcript.head,
+                                    transcript.length - transcript.head);
+        const std::size_t need = transcript.length + bytes.size() - kTranscriptCapacity;
+        std::size_t cut = whole_gbk_prefix(rest, need + 1);
+        if (const std::size_t row_end = rest.find('\n', cut); row_end != std::string_view::npos &&
+            rest.size() - (row_end + 1) + bytes.size() <= room)
+            cut = row_end + 1;
+        std::memmove(transcript.bytes + transcript.head, rest.data() + cut, rest.size() - cut);
+        transcript.length -= cut;
+    }
+    std::memcpy(transcript.bytes + transcript.length, bytes.data(), bytes.size());
+    transcript.length += bytes.size();
 }
 
 }  // namespace
@@ -114,32 +192,116 @@ bool terminal_takes_colours(const TerminalFacts& facts)
 
 Painted paint_panel(Panel& panel, std::string_view bytes, std::span<char> out)
 {
-    Painted painted = {0, 0};
-    while (painted.taken < bytes.size()) {
+    Writer writer = {out, 0, false};
+    std::size_t taken = 0;
+    while (taken < bytes.size()) {
         Panel after = panel;
-        const Unit unit = paint_unit(after, bytes, painted.taken);
-        if (painted.written + unit.length > out.size()) break;
-        std::memcpy(out.data() + painted.written, unit.bytes, unit.length);
-        painted.written += unit.length;
-        painted.taken += unit.taken;
+        const std::size_t before = writer.length;
+        const std::size_t character = paint_character(writer, after, bytes, taken);
+        if (writer.full) {
+            writer.length = before;
+            break;
+        }
         panel = after;
+        taken += character;
     }
-    return painted;
+    return {taken, writer.length};
 }
 
-void panel_after_echo(Panel& panel, std::span<const char> typed)
+void panel_after_echo(Panel& panel, std::span<const char> typed, bool utf8)
 {
-    for (char c : typed) {
+    for (const char c : typed) {
         if (c == '\n') {
             panel.column = panel.column_on_row = 0;
             panel.row_unpainted = true;
+            panel.row_has_text = false;
         } else if (c == '\r') {
             panel.column = panel.column_on_row = 0;
-        } else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) {
-            ++panel.column;
-            ++panel.column_on_row;
+        } else if (c == '\t') {
+            tab_on_row(panel);
+            panel.row_has_text = true;
+        } else {
+            echo_cells(panel, echoed_cells(static_cast<unsigned char>(c), utf8));
         }
     }
+}
+
+Sequence leaving_sequence(const Panel& panel, Leaving how)
+{
+    Sequence sequence = {};
+    Writer writer = {sequence.bytes, 0, false};
+    const bool fresh_row = panel.column_on_row == 0 && !panel.row_has_text;
+    if (!panel.painting) {
+        if (how == Leaving::for_good && !fresh_row) put(writer, "\n");
+    } else if (fresh_row) {
+        put(writer, kColoursOff);
+        put(writer, kEraseToEndOfScreen);
+    } else {
+        put(writer, kColoursOff);
+        put(writer, "\n");
+        put(writer, kEraseToEndOfScreen);
+        if (how == Leaving::for_a_stop && !waits_at_row_end(panel)) {
+            // Up again, and to the column the cursor stood in.
+            char back[16];
+            const int length = std::snprintf(back, sizeof back, "\033[A\033[%dG",
+                                             panel.column_on_row + 1);
+            if (length > 0) put(writer, std::string_view(back, static_cast<std::size_t>(length)));
+        }
+    }
+    sequence.length = writer.length;
+    return sequence;
+}
+
+Sequence resuming_sequence(const Panel& panel)
+{
+    Sequence sequence = {};
+    Writer writer = {sequence.bytes, 0, false};
+    if (panel.painting) put(writer, kColoursOn);
+    put(writer, "\r");
+    if (panel.painting) put(writer, kEraseToEndOfScreen);
+    sequence.length = writer.length;
+    return sequence;
+}
+
+void begin_transcript(Transcript& transcript)
+{
+    transcript.length = 0;
+    transcript.head = 0;
+    transcript.has_head = false;
+}
+
+void add_output_to_transcript(Transcript& transcript, std::string_view bytes)
+{
+    if (bytes.empty()) return;
+    add_to(transcript, bytes);
+    if (!transcript.has_head) {
+        // The prompt is kept, but never so much that nothing else has room.
+        transcript.head = std::min(transcript.length, kTranscriptCapacity / 4);
+        transcript.head = whole_gbk_prefix(transcript_text(transcript), transcript.head);
+        transcript.has_head = true;
+    }
+}
+
+void add_echo_to_transcript(Transcript& transcript, std::span<const char> typed, bool utf8)
+{
+    char shown[256];
+    std::size_t length = 0;
+    for (const char byte : typed) {
+        const auto c = static_cast<unsigned char>(byte);
+        if ((c >= 0x20 && c < 0x7f) || c == '\t' || c == '\n') {
+            shown[length++] = byte;
+        } else if (c < 0x20 || c == 0x7f) {
+            shown[length++] = '^';
+            shown[length++] = static_cast<char>(c == 0x7f ? '?' : c + 0x40);
+        } else {
+            for (int cells = echoed_cells(c, utf8); cells > 0; --cells) shown[length++] = '?';
+        }
+        if (length > sizeof shown - 2) {
+            add_to(transcript, {shown, length});
+            length = 0;
+        }
+    }
+    add_to(transcript, {shown, length});
 }
 
 std::size_t clean_end(std::string_view bytes, std::size_t at, bool utf8)
@@ -147,4 +309,20 @@ std::size_t clean_end(std::string_view bytes, std::size_t at, bool utf8)
     std::size_t end = 0;
     while (end < at) end += unit_length(bytes, end, utf8);
     return end;
+}
+
+std::size_t line_end_from(std::string_view painted, std::size_t at)
+{
+    const std::size_t line_feed = painted.find('\n', at);
+    if (line_feed == std::string_view::npos) return std::string_view::npos;
+    const std::size_t end = line_feed + 1;
+    return painted.substr(end).starts_with(kEraseToEndOfRow) ? end + kEraseToEndOfRow.size() : end;
+}
+
+std::size_t after_line_feeds(std::string_view text, std::size_t count)
+{
+    std::size_t at = 0;
+    for (; count > 0 && at < text.size(); ++at)
+        if (text[at] == '\n') --count;
+    return count == 0 ? at : text.size();
 }

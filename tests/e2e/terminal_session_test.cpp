@@ -19,7 +19,9 @@
 namespace {
 
 const std::string kColoursOn = "\033[30;107m";
-const std::string kRestore = "\033[0m\033[K";  // the terminal's colours, the row's rest erased
+// The terminal's own colours, and the rows from the cursor's down erased in them: at the start
+// of a row, as the first prompt leaves the cursor.
+const std::string kRestore = "\033[0m\033[J";
 const std::string kTitleUtf8 = "*******************欢迎进入排班系统**********************";
 
 std::vector<std::string> environment(const std::string& locale, const std::string& extra = "")
@@ -177,7 +179,7 @@ TEST_P(TerminalSettings, ShowInTheFirstLine)
 {
     const SettingsCase& c = GetParam();
     EXPECT_EQ(first_screen_line(c.environment),
-              (c.colours ? kColoursOn + "\033[K" : "") + (c.utf8 ? kTitleUtf8 : gbk_of(kTitleUtf8)));
+              (c.colours ? kColoursOn + "\033[J\033[K" : "") + (c.utf8 ? kTitleUtf8 : gbk_of(kTitleUtf8)));
 }
 
 std::string settings_name(const testing::TestParamInfo<SettingsCase>& c) { return c.param.name; }
@@ -198,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  true, false}),
     settings_name);
 
-TEST(Terminal, Utf8WithoutColoursIsThePipesBytesConverted)
+TEST(Terminal, Utf8WithoutColoursIsThePipesBytesConvertedAndEndsItsRow)
 {
     // Pieces of 16 KiB and more are converted: no character may be cut at their edges.
     const std::string input = case_path("every_day_for_everyone.in");
@@ -209,8 +211,10 @@ TEST(Terminal, Utf8WithoutColoursIsThePipesBytesConverted)
     const std::string shown = without_carriage_returns(receive_rest(child, 20000));
     EXPECT_EQ(wait_for(child), 0);
     const std::string piped = run_program(PAIBAN_PROGRAM, case_file("every_day_for_everyone.in")).out;
-    ASSERT_EQ(shown.size(), utf8_of(piped).size());
-    EXPECT_TRUE(shown == utf8_of(piped));
+    // At a terminal the last row, which ends in a space, gets a line feed, so that the shell's
+    // prompt starts a row of its own.
+    ASSERT_EQ(shown.size(), utf8_of(piped).size() + 1);
+    EXPECT_TRUE(shown == utf8_of(piped) + "\n");
 }
 
 TEST(ErrorOnATerminal, LeavesAPipedOutputGbk)

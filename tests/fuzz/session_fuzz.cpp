@@ -36,7 +36,7 @@ int discard_output(std::string_view, std::size_t) { return 0; }
 
 void write_nowhere(std::string_view, int) {}
 void do_nothing() {}
-void note_nothing(std::string_view) {}
+void begin_nothing(std::size_t) {}
 void give_back_nothing(std::size_t) {}
 
 // The session's host: input from the fuzzer's bytes, output thrown away.
@@ -45,9 +45,9 @@ constexpr Host kSessionHost = {
     .give_back_input = give_back_nothing,
     .write_output = discard_output,
     .write_error = write_nowhere,
-    .start_colours = do_nothing,
-    .note_prompt = note_nothing,
-    .stop_colours = do_nothing,
+    .take_display = do_nothing,
+    .begin_prompt = begin_nothing,
+    .give_display_back = do_nothing,
 };
 
 // The reference writer's report of the table, made a block at a time as the comparison

@@ -17,7 +17,7 @@ struct MemoryHost {
     std::string errors;
     std::string calls;
     std::string colours;
-    std::string prompt;
+    std::size_t prompt_at;  // where the last prompt starts in the output
     std::size_t given_back;
     int writes;
     int failing_write;  // 0: none fails
@@ -52,20 +52,25 @@ void write_error(std::string_view text, int error)
     memory.errors.append(text).append(error != 0 ? std::strerror(error) : "").append("\n");
 }
 
-void start_colours() { memory.colours += '+'; }
+void take_display() { memory.colours += '+'; }
 
-void note_prompt(std::string_view prompt) { memory.prompt = prompt; }
+// What a terminal would show again after a stop starts here.
+void begin_prompt(std::size_t after)
+{
+    memory.calls += 'p';
+    memory.prompt_at = memory.output.size() + after;
+}
 
-void stop_colours() { memory.colours += '-'; }
+void give_display_back() { memory.colours += '-'; }
 
 constexpr Host kMemoryHost = {
     .read_input = read_input,
     .give_back_input = give_back_input,
     .write_output = write_output,
     .write_error = write_error,
-    .start_colours = start_colours,
-    .note_prompt = note_prompt,
-    .stop_colours = stop_colours,
+    .take_display = take_display,
+    .begin_prompt = begin_prompt,
+    .give_display_back = give_display_back,
 };
 
 }  // namespace
@@ -98,7 +103,7 @@ const std::string& colour_requests() { return memory.colours; }
 
 std::size_t input_given_back() { return memory.given_back; }
 
-const std::string& noted_prompt() { return memory.prompt; }
+std::string output_since_prompt() { return captured_output().substr(memory.prompt_at); }
 
 std::string escaped(const std::string& bytes)
 {

@@ -19,7 +19,8 @@ const std::string& captured_output();
 // Returns every line written to standard error.
 const std::string& captured_errors();
 
-// Returns the order of reads ('r') and writes ('w') the console made of its host.
+// Returns the order of reads ('r'), writes ('w') and prompts begun ('p') the console made of
+// its host.
 const std::string& console_calls();
 
 // Returns the colour requests the console made: '+' to start them, '-' to stop them.
@@ -28,8 +29,8 @@ const std::string& colour_requests();
 // Returns how many bytes of input the console gave back.
 std::size_t input_given_back();
 
-// Returns the prompt the console last said the answers answer.
-const std::string& noted_prompt();
+// Returns the output from where the console last said a prompt starts.
+std::string output_since_prompt();
 
 // Returns the given bytes as text: printable ASCII as it is, everything else as \xNN.
 std::string escaped(const std::string& bytes);

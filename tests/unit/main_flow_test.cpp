@@ -52,7 +52,9 @@ TEST(RunSession, AFailedWriteStopsTheReport)
     fail_memory_writes(2, ENOSPC);  // the banner and first prompt get through, the report not
     PreferenceTable table{};
     EXPECT_EQ(run_session(table), 1);
-    EXPECT_EQ(console_calls(), "wrw");  // one read of the whole input; nothing after the failure
+    // One read of the whole input after the first prompt, the other 13 prompts begun from
+    // it, and nothing after the failure.
+    EXPECT_EQ(console_calls(), "pwr" + std::string(13, 'p') + "w");
     EXPECT_EQ(captured_errors(),
               "paiban: " + gbk_of("写入标准输出失败: ") + std::strerror(ENOSPC) + "\n");
 }
@@ -63,7 +65,7 @@ TEST(RunSession, AFailedWriteDuringTheEntriesEndsTheRunAtOnce)
     fail_memory_writes(1, EPIPE);
     PreferenceTable table{};
     EXPECT_EQ(run_session(table), 1);
-    EXPECT_EQ(console_calls(), "w");
+    EXPECT_EQ(console_calls(), "pw");
     EXPECT_EQ(captured_errors(),
               "paiban: " + gbk_of("写入标准输出失败: ") + std::strerror(EPIPE) + "\n");
 }

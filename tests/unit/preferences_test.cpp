@@ -10,6 +10,7 @@
 #include "console.h"
 #include "literal_text.h"
 #include "memory_host.h"
+#include "texts.h"
 
 namespace {
 
@@ -90,15 +91,17 @@ TEST(EntryEnd, WhatFollowsTheLastDayIsLeftUnread)
     EXPECT_EQ(rest.value, 7);
 }
 
-TEST(EntryPrompts, TheHostIsToldWhichPromptTheAnswersAnswer)
+TEST(EntryPrompts, TheHostIsToldWhereThePromptTheAnswersAnswerStarts)
 {
-    // The count prompt stays the prompt through a count message; then the day prompt does.
-    use_memory_host("9 2 5 6");
+    // The count prompt stays the prompt through a count message; then the day prompt does,
+    // through a day message.
+    use_memory_host("9 2 5 8 5 6");
     PreferenceTable table{};
     ASSERT_TRUE(read_pick_count(table, 2));
-    EXPECT_EQ(noted_prompt(), kCountPrompt);
+    EXPECT_EQ(output_since_prompt(), kCountPrompt + std::string(kCountOutOfRange));
     ASSERT_TRUE(read_pick_days(table, 2));
-    EXPECT_EQ(noted_prompt(), kDayPrompt);
+    EXPECT_EQ(output_since_prompt(),
+              kDayPrompt + std::string(kDayOutOfRange) + "\n");
 }
 
 TEST(EntryColumns, EachEmployeeFillsOnlyTheirOwnColumn)

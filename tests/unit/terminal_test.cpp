@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
+#include <utility>
 #include <string>
 
 #include "gbk.h"
+#include "memory_host.h"
+#include "terminal_model.h"
 
 namespace {
 
@@ -88,7 +92,10 @@ std::string paint(Panel& panel, const std::string& bytes)
 const std::string kErase = "\033[K";
 
 // A panel at the start of a row that nothing has painted, width columns wide (0: unknown).
-Panel fresh_panel(int width = 0, bool painting = true) { return {0, 0, width, true, painting}; }
+Panel fresh_panel(int width = 0, bool painting = true)
+{
+    return {0, 0, width, true, painting, false};
+}
 
 TEST(PaintPanel, ExpandsTabsCountingGbkCharactersTwice)
 {
@@ -123,8 +130,9 @@ TEST(PaintPanel, PaintsTheRowsThatALineWrapsInto)
 
 TEST(PaintPanel, WithoutColoursErasesNothing)
 {
+    // A tab stays a tab: the terminal's own stops, on the row, take it.
     Panel panel = fresh_panel(4, false);
-    EXPECT_EQ(paint(panel, "a\n\tb"), "a\n        b");
+    EXPECT_EQ(paint(panel, "a\n\tb"), "a\n\tb");
 }
 
 TEST(PaintPanel, FillsOnlyItsRoomAndNeverCutsACharacter)
@@ -160,13 +168,114 @@ TEST(PanelAfterEcho, FollowsTheTypedCharactersAndTheLineEnd)
     Panel panel = fresh_panel();
     panel.row_unpainted = false;
     panel.column = panel.column_on_row = 2;  // after ": "
-    panel_after_echo(panel, std::string_view("12"));
-    EXPECT_EQ(panel.column_on_row, 4);
+    panel_after_echo(panel, std::string_view("1 2"), false);
+    EXPECT_EQ(panel.column_on_row, 5);  // the space counts too
     EXPECT_FALSE(panel.row_unpainted);
-    panel_after_echo(panel, std::string_view("3\n"));
+    panel_after_echo(panel, std::string_view("3\n"), false);
     EXPECT_EQ(panel.column, 0);
     EXPECT_EQ(panel.column_on_row, 0);
     EXPECT_TRUE(panel.row_unpainted);
+}
+
+TEST(PanelAfterEcho, WrapsAsTheTerminalDoesAndCountsWhatItShowsForAKey)
+{
+    Panel panel = fresh_panel(4);
+    panel.column = panel.column_on_row = 3;
+    panel_after_echo(panel, std::string_view("\xe9\x99\x88"), true);  // one CJK character, two columns
+    EXPECT_EQ(panel.column_on_row, 2);  // it did not fit, and wrapped whole
+    panel_after_echo(panel, std::string_view("\x01"), true);  // shown as ^A
+    EXPECT_EQ(panel.column_on_row, 4);
+    panel_after_echo(panel, std::string_view("\t"), true);  // a tab at the row's end goes nowhere
+    EXPECT_EQ(panel.column_on_row, 4);
+}
+
+TEST(PaintPanel, AtOneToThreeColumnsATabWrapsAndEveryRowIsErasedOnce)
+{
+    // Column 1 to the stop at 8: seven spaces over rows of the width.
+    const struct {
+        int width;
+        std::string expected;
+    } cases[] = {
+        {1, kErase + "#" + " " + " " + " " + " " + " " + " " + " " + "x"},
+        // A space that wraps and leaves room on its row erases the row after it.
+        {2, kErase + "#" + " " + " " + kErase + " " + " " + kErase + " " + " " + kErase + " " +
+                "x" + kErase},
+        {3, kErase + "#" + "  " + " " + kErase + "  " + " " + kErase + " " + "x"},
+    };
+    for (const auto& c : cases) {
+        Panel panel = fresh_panel(c.width);
+        EXPECT_EQ(paint(panel, "#\tx"), c.expected) << c.width << " columns";
+    }
+}
+
+// Random text of the characters that matter to the painter: ASCII, tabs, line feeds, bare
+// carriage returns, GBK characters, and bytes that are no GBK (a lone lead byte at the end).
+std::string random_text(std::mt19937& random)
+{
+    static const char* const kPieces[] = {"a", "#", "\t", "\n", "\r", "\xb3\xc2", "\xcc\xd8", "\x80",
+                                          "\xff\x41", " "};
+    std::string text;
+    const int pieces = static_cast<int>(random() % 40);
+    for (int i = 0; i < pieces; ++i) text += kPieces[random() % std::size(kPieces)];
+    if (random() % 8 == 0) text += "\xb3";
+    return text;
+}
+
+// Paints text in the smallest room that must always take a character, as a terminal of
+// the width shows it; every invariant of the panel is checked on the way.
+void check_painted_at_width(const std::string& text, int width, std::mt19937& random)
+{
+    TerminalModel model = make_terminal_model(width);
+    feed(model, kPanelStart);
+    Panel panel = fresh_panel(width);
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const std::size_t cut = std::min<std::size_t>(rest.size(), 1 + random() % 9);
+        std::string_view piece = rest.substr(0, whole_gbk_prefix(rest, cut) == 0 ? cut : whole_gbk_prefix(rest, cut));
+        while (!piece.empty()) {
+            char room[kLongestPaintedCharacter];
+            const Painted painted = paint_panel(panel, piece, room);
+            ASSERT_GT(painted.taken, 0U) << "no progress at width " << width;
+            ASSERT_LE(painted.written, sizeof room);
+            feed(model, {room, painted.written});
+            piece.remove_prefix(painted.taken);
+            rest.remove_prefix(painted.taken);
+        }
+        ASSERT_EQ(model.column, std::min(panel.column_on_row, width)) << escaped(text);
+    }
+    EXPECT_FALSE(model.erased_a_character) << escaped(text);
+    if (width >= 2) {
+        EXPECT_EQ(unpainted_rows(model), "") << width << ": " << escaped(text);
+    }
+    const int row = model.row;
+    const int column = model.column;
+    TerminalModel stopped = model;
+    feed(stopped, view(leaving_sequence(panel, Leaving::for_a_stop)));
+    EXPECT_FALSE(stopped.erased_a_character) << escaped(text);
+    if (column < width) {
+        EXPECT_EQ(std::pair(stopped.row, stopped.column), std::pair(row, column));
+    }
+    feed(model, view(leaving_sequence(panel, Leaving::for_good)));
+    EXPECT_FALSE(model.erased_a_character) << escaped(text);
+    EXPECT_EQ(model.column, 0);
+    EXPECT_FALSE(model.painting);
+    for (const ModelCell& c : model.rows[static_cast<std::size_t>(model.row)]) EXPECT_FALSE(c.painted);
+    const bool on_a_fresh_row = panel.column_on_row == 0 && !panel.row_has_text;
+    if (width >= 2 && !(on_a_fresh_row && row == 0)) {
+        EXPECT_EQ(unpainted_rows(model, on_a_fresh_row ? row - 1 : row), "")
+            << "the last row: " << escaped(text);
+    }
+}
+
+TEST(PaintPanel, AtEveryWidthEveryRowIsPaintedAndNoEraseTakesACharacter)
+{
+    std::mt19937 random(20261224);
+    for (int width = 1; width <= 12; ++width)
+        for (int round = 0; round < 400; ++round) {
+            const std::string text = random_text(random);
+            check_painted_at_width(text, width, random);
+            if (HasFatalFailure() || HasNonfatalFailure()) return;
+        }
 }
 
 struct CleanEndCase {
