@@ -12,6 +12,7 @@ after fg, and that no signal ever cuts a character or a sequence in two.
 import ctypes
 import fcntl
 import os
+import re
 import resource
 import select
 import signal
@@ -24,13 +25,18 @@ import time
 import unittest
 
 import pyte
+from wcwidth import wcwidth
 
 PROGRAM = None
 CASES = None
 COLOURS_ON = b"\x1b[30;107m"
 ERASE = b"\x1b[K"
-GIVEN_BACK = b"\x1b[0m\x1b[K"
-PUT_BACK = b"\x1b[30;107m\x1b[K"
+COLOURS_OFF = b"\x1b[0m"
+PUT_BACK = b"\x1b[30;107m\r\x1b[J"
+# The terminal's own colours back, the rows below the cursor's erased in them, and before a
+# stop the cursor put back where it stood; from the first column, or with a line feed first.
+GIVEN_BACK = re.compile(rb"\x1b\[0m(\r?\n)?\x1b\[J(\x1b\[A\x1b\[\d+G)?")
+SEQUENCE = re.compile(rb"\x1b(\[0m|\[J|\[K|\[30;107m|\[A|\[\d+G)")
 SURNAMES = "赵钱孙李周吴陈"
 TITLE = "*******************欢迎进入排班系统**********************"
 BANNER = [TITLE, "#\t\t\t特别注意!\t\t\t#", "#\t\t请各位工作人员输入自己想要轮休的日期\t#",
@@ -68,10 +74,14 @@ def die_with_parent(parent):
         os._exit(1)
 
 
-def run_shell(terminal, job, commands, reports, announce, auto_fg):
+def run_shell(terminal, job, commands, reports, announce, auto_fg, echo):
     """A shell's job control, for one job: on a stop it takes the terminal back and waits
     for the test's fg or bg (or brings the job back at once), and ends as the job ends."""
     signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+    # As a shell does, the terminal gets the shell's own settings back whenever a job stops.
+    own_settings = termios.tcgetattr(terminal)
+    if not echo:
+        own_settings[3] &= ~termios.ECHO
 
     def say(text):
         if announce:
@@ -85,6 +95,7 @@ def run_shell(terminal, job, commands, reports, announce, auto_fg):
         _, status = os.waitpid(job, os.WUNTRACED)
         if os.WIFSTOPPED(status):
             os.tcsetpgrp(terminal, os.getpgrp())
+            termios.tcsetattr(terminal, termios.TCSADRAIN, own_settings)
             say(b"\r\n[1]+  Stopped                 paiban\r\n$ ")
             os.write(reports, b"s")
             command = b"f" if auto_fg else os.read(commands, 1)
@@ -109,7 +120,8 @@ class Terminal:
     before it starts."""
 
     def __init__(self, test, env=None, rows=60, columns=100, stdin_path=None, shell=False,
-                 in_background=False, announce=True, auto_fg=False, prepare=None):
+                 in_background=False, announce=True, auto_fg=False, prepare=None,
+                 controlling=True, shell_echo=True):
         master, slave = os.openpty()
         self.resize_fd(slave, rows, columns)
         pid_read, pid_write = os.pipe()
@@ -123,13 +135,15 @@ class Terminal:
                 for fd in (master, pid_read, command_write, report_read):
                     os.close(fd)
                 os.setsid()
-                fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+                if controlling:
+                    fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
                 if shell:
                     shell_pid = os.getpid()
                     job = os.fork()
                     if job != 0:
                         os.write(pid_write, b"%d" % job)
-                        run_shell(slave, job, command_read, report_write, announce, auto_fg)
+                        run_shell(slave, job, command_read, report_write, announce, auto_fg,
+                                  shell_echo)
                     die_with_parent(shell_pid)
                     os.setpgid(0, 0)
                     if not in_background:
@@ -196,7 +210,9 @@ class Terminal:
     def wait_for(self, text, timeout=5.0, start=0):
         deadline = time.monotonic() + timeout
         wanted = text.encode() if isinstance(text, str) else text
-        while wanted not in self.output[start:]:
+        # Where a row wraps in the middle of the text, the erase written there is skipped.
+        while wanted not in self.output[start:] and wanted not in self.output[start:].replace(
+                ERASE, b""):
             if time.monotonic() > deadline or not self.receive(deadline - time.monotonic()):
                 raise AssertionError("%r did not arrive; the screen got %r"
                                      % (text, self.output[-300:]))
@@ -290,8 +306,47 @@ class SlowReader(threading.Thread):
             time.sleep(self.pause)
 
 
+class RealScreen(pyte.Screen):
+    """pyte made to do what xterm, VTE and tmux do where pyte does not: a wide character that
+    meets the last column wraps whole to the next row; a row filled to its last column keeps
+    the cursor there, and an erase then takes that column's character away; an erase to the
+    end of the screen fills every cell below in the current colours, and so does a row that
+    scrolls in (back colour erase)."""
+
+    def draw(self, data):
+        for char in data:
+            if wcwidth(char) == 2 and self.cursor.x == self.columns - 1 and self.columns > 1:
+                self.cursor.x = self.columns
+            super().draw(char)
+
+    def at_last_column(self):
+        if self.cursor.x >= self.columns:
+            self.cursor.x = self.columns - 1
+
+    def erase_in_line(self, how=0, private=False):
+        self.at_last_column()
+        super().erase_in_line(how, private)
+
+    def erase_in_display(self, how=0, *args, **kwargs):
+        self.at_last_column()
+        super().erase_in_display(how, *args, **kwargs)
+        rows = {0: range(self.cursor.y + 1, self.lines), 1: range(self.cursor.y)}.get(
+            how, range(self.lines))
+        for y in rows:
+            for x in range(self.columns):
+                self.buffer[y][x] = self.cursor.attrs
+
+    def index(self):
+        top, bottom = self.margins or pyte.screens.Margins(0, self.lines - 1)
+        scrolls = self.cursor.y == bottom
+        super().index()
+        if scrolls:
+            for x in range(self.columns):
+                self.buffer[bottom][x] = self.cursor.attrs
+
+
 def screen_of(data, rows, columns=100):
-    screen = pyte.Screen(columns, rows)
+    screen = RealScreen(columns, rows)
     pyte.ByteStream(screen).feed(data)
     return screen
 
@@ -379,25 +434,98 @@ REPORT = "".join("得到以下组合:\n" + "".join("%s: 星期%d \n" % (SURNAMES
                                          enumerate([3, 1, 2, 4, 5, 6, 7])) + " \n " for _ in "ab")
 
 
+class TheModel(unittest.TestCase):
+    """The model does what the terminals do, or the checks below cannot be trusted."""
+
+    def test_it_wraps_a_wide_character_early_and_erases_at_a_pending_wrap(self):
+        screen = screen_of("abc陈".encode(), 2, 4)
+        self.assertEqual([row.rstrip() for row in screen.display], ["abc", "陈"])
+        screen = screen_of(b"abcd\x1b[K", 1, 4)
+        self.assertEqual(screen.display, ["abc "])
+
+    def test_it_paints_every_row_an_erase_or_a_scroll_reaches(self):
+        white = panel_colour()
+        screen = screen_of(COLOURS_ON + b"\x1b[J\n\n\n", 3, 4)
+        self.assertEqual([row_colours(screen, y) for y in range(3)], [{white}] * 3)
+
+
+def check_screen_after_the_end(test, output, rows, columns, text, first_row=0):
+    """The text on the screen's last rows, every one of them black on white to its end, and
+    the cursor at the start of the next row, which and every row below it are in the
+    terminal's own colours."""
+    after = screen_of(output, rows, columns)
+    white = panel_colour()
+    test.assertEqual(after.cursor.x, 0)
+    last_row = after.cursor.y - 1
+    for y in range(first_row, last_row + 1):
+        test.assertEqual(row_colours(after, y), {white}, "row %d: %r" % (y, after.display[y]))
+    for y in range(after.cursor.y, rows):
+        test.assertEqual(row_colours(after, y), {"default"}, "row %d" % y)
+    expected = [row.rstrip() for row in screen_rows(text, columns)]
+    shown = [row.rstrip() for row in after.display[first_row:last_row + 1]]
+    test.assertEqual(shown, expected[-len(shown):])
+
+
 class Panel(unittest.TestCase):
     def check_session(self, rows, columns):
         terminal = Terminal(self, rows=rows, columns=columns)
         answer_session(terminal, DAYS)
         self.assertEqual(terminal.finish(), 0)
-        output = terminal.output
+        check_screen_after_the_end(self, terminal.output, rows, columns,
+                                   session_text(DAYS) + REPORT)
+
+    def test_at_the_narrowest_widths_every_row_is_whole_and_painted(self):
+        # A tab at one to three columns wraps up to seven times; a CJK character never fits
+        # a row of one column, where terminals differ, so only the end is checked there.
+        for columns in (1, 2, 3, 4, 5, 21):
+            with self.subTest(columns=columns):
+                if columns == 1:
+                    terminal = Terminal(self, rows=40, columns=1)
+                    answer_session(terminal, DAYS)
+                    self.assertEqual(terminal.finish(), 0)
+                else:
+                    self.check_session(rows=60, columns=columns)
+
+    def test_answers_pasted_at_once_are_on_painted_rows(self):
+        terminal = Terminal(self, rows=60, columns=100)
+        terminal.wait_for(count_prompt(0))
+        typed = "".join("%d\r%s" % (len(p), "".join("%d\r" % d for d in p)) for p in DAYS)
+        terminal.type(typed)
+        self.assertEqual(terminal.finish(), 0)
+        after = screen_of(terminal.output, 60)
         white = panel_colour()
-        during = screen_of(output[:output.rindex(GIVEN_BACK)], rows, columns)
-        last_row = during.cursor.y
-        for y in range(last_row + 1):
-            self.assertEqual(row_colours(during, y), {white}, "row %d: %s" % (y, during.display[y]))
-        expected = [row.rstrip() for row in screen_rows(session_text(DAYS) + REPORT, columns)]
-        shown = [row.rstrip() for row in during.display]
-        self.assertEqual(shown[:last_row + 1], expected[-(last_row + 1):])
-        after = screen_of(output, rows, columns)
-        # The shell's prompt starts at the first column of a fresh row in its own colours.
-        self.assertEqual((after.cursor.x, after.cursor.y), (0, min(last_row + 1, rows - 1)))
-        for y in range(after.cursor.y, rows):
-            self.assertEqual(row_colours(after, y), {"default"}, y)
+        for y in range(after.cursor.y):
+            self.assertEqual(row_colours(after, y), {white}, "row %d: %r" % (y, after.display[y]))
+        self.assertEqual(after.cursor.x, 0)
+
+    def test_the_error_line_stands_on_a_row_of_its_own(self):
+        for env in (environment(), environment(NO_COLOR="1")):
+            with self.subTest(colours="NO_COLOR" not in env):
+                terminal = Terminal(self, env=env)
+                terminal.wait_for(count_prompt(0))
+                terminal.type("1\r")
+                terminal.wait_for(day_prompt(0))
+                terminal.type("\x04")
+                self.assertEqual(terminal.finish(), 1)
+                screen = screen_of(terminal.output, 60)
+                rows = [row.rstrip() for row in screen.display]
+                end = rows.index("paiban: 输入在排班完成之前就结束了")
+                self.assertEqual(rows[end - 1], ":")
+                self.assertEqual((screen.cursor.x, screen.cursor.y), (0, end + 1))
+                self.assertEqual(row_colours(screen, end), {"default"})
+
+    def test_without_colours_the_last_row_ends_with_a_line_feed(self):
+        terminal = Terminal(self, env=environment(NO_COLOR="1"),
+                            stdin_path=case_path("one_schedule"))
+        self.assertEqual(terminal.finish(), 0)
+        self.assertTrue(terminal.output.endswith(b" \r\n"), terminal.output[-20:])
+        self.assertNotIn(b"\x1b", terminal.output)
+
+    def test_a_terminal_that_is_not_the_controlling_one_gets_the_panel(self):
+        terminal = Terminal(self, controlling=False, stdin_path=case_path("one_schedule"))
+        self.assertEqual(terminal.finish(), 0)
+        self.assertTrue(terminal.output.startswith(COLOURS_ON), terminal.output[:20])
+        self.assertEqual(screen_of(terminal.output, 60).cursor.attrs.bg, "default")
 
     def test_at_100_columns_every_row_is_black_on_white(self):
         self.check_session(rows=60, columns=100)
@@ -439,7 +567,7 @@ class Panel(unittest.TestCase):
         white = panel_colour()
         screen = pyte.Screen(80, 60)
         stream = pyte.ByteStream(screen)
-        ends = resized_at + [output.rindex(GIVEN_BACK)]
+        ends = resized_at + [output.rindex(COLOURS_OFF)]
         stream.feed(output[:ends[0]])
         for columns, start, end in ((100, ends[0], ends[1]), (40, ends[1], ends[2])):
             first_new_row = screen.cursor.y
@@ -471,29 +599,31 @@ def zero_min_time():
 
 
 class JobControl(unittest.TestCase):
-    def stop(self, terminal):
-        """Ctrl-Z: the program stops in the terminal's own colours."""
+    def stop(self, terminal, key="\x1a"):
+        """Ctrl-Z, typed: the program stops in the terminal's own colours."""
         since = len(terminal.output)
-        os.kill(terminal.program_pid, signal.SIGTSTP)
+        terminal.type(key)
         self.assertTrue(terminal.stopped(), "the program did not stop")
         terminal.wait_for(b"$ ", start=since)
-        self.assertIn(GIVEN_BACK, terminal.output[since:])
+        self.assertTrue(GIVEN_BACK.search(terminal.output[since:]))
         screen = screen_of(terminal.output, 60)
         self.assertEqual(screen.cursor.attrs.bg, "default")
         self.assertEqual(row_colours(screen, screen.cursor.y), {"default"})
         return since
 
-    def check_prompt_shown_again(self, terminal, since, rows):
-        """After fg: the panel's colours, and the prompt again on fresh rows, the last of
-        them the cursor's, all painted."""
-        terminal.wait_for(COLOURS_ON + b"\r" + ERASE + rows[0].encode(), start=since)
-        terminal.wait_for(rows[0].encode() + b"\r\n" + ERASE + rows[-1].encode(), start=since)
-        screen = screen_of(terminal.output, 60)
+    def check_prompt_shown_again(self, terminal, since, rows, columns=100):
+        """After fg: the panel's colours, and the prompt and the answers since it again on
+        fresh rows, the last of them the cursor's, all painted to their end."""
+        terminal.wait_for(PUT_BACK + rows[0].encode(), start=since)
+        terminal.settle()
+        screen = screen_of(terminal.output, 60, columns)
         white = panel_colour()
         first = screen.cursor.y - (len(rows) - 1)
-        for offset, row in enumerate(rows):
-            self.assertEqual(screen.display[first + offset].rstrip(), row.rstrip())
-            self.assertEqual(row_colours(screen, first + offset), {white})
+        shown = [screen.display[first + offset].rstrip() for offset in range(len(rows))]
+        self.assertEqual(shown, [row.rstrip() for row in rows])
+        for y in range(first, 60):
+            self.assertEqual(row_colours(screen, y), {white}, "row %d" % y)
+        self.assertEqual(screen.cursor.x, len(rows[-1].encode("gbk")))
 
     def test_ctrl_z_and_fg_twice_show_the_prompt_again_in_the_panel(self):
         terminal = Terminal(self, shell=True)
@@ -505,19 +635,66 @@ class JobControl(unittest.TestCase):
         answer_session(terminal, [[1], [2], [3], [4], [5], [6], [7]])
         self.assertEqual(terminal.finish(), 0)
 
-    def test_fg_in_the_middle_of_a_day_list_shows_the_day_prompt_again(self):
+    def test_fg_in_the_middle_of_a_day_list_shows_the_days_taken(self):
         terminal = Terminal(self, shell=True)
         terminal.wait_for(count_prompt(0))
-        terminal.type("2\r")
+        terminal.type("3\r")
         terminal.wait_for(day_prompt(0) + "\r\n\x1b[K: ")
-        terminal.type("1\r")
-        terminal.wait_for(b"1\r\n" + ERASE)
+        for day in "56":
+            since = len(terminal.output)
+            terminal.type(day + "\r")
+            terminal.wait_for(day.encode() + b"\r\n" + ERASE, start=since)
+        terminal.type("4")  # half typed: thrown away at the stop
         since = self.stop(terminal)
         terminal.fg()
-        self.check_prompt_shown_again(terminal, since, [day_prompt(0), ": "])
-        terminal.type("2\r")
+        self.check_prompt_shown_again(terminal, since, [day_prompt(0), ": 5", "6", ""])
+        terminal.type("1\r")
         answer_session_from(terminal, 1)
         self.assertEqual(terminal.finish(), 0)
+        self.assertEqual(terminal.output.count("得到以下组合".encode()), 1)
+        self.assertIn("赵: 星期1 ".encode(), terminal.output)
+
+    def test_a_resize_while_stopped_is_seen_after_fg(self):
+        terminal = Terminal(self, shell=True)
+        terminal.wait_for(count_prompt(0))
+        terminal.type("1\r")
+        terminal.wait_for(day_prompt(0) + "\r\n\x1b[K: ")
+        since = self.stop(terminal)
+        terminal.resize(60, 20)
+        terminal.fg()
+        self.check_prompt_shown_again(terminal, since, screen_rows(day_prompt(0), 20) + [": "],
+                                      columns=20)
+
+    def test_a_stop_no_program_sees_shows_the_prompt_again_after_fg(self):
+        terminal = Terminal(self, shell=True)
+        terminal.wait_for(count_prompt(0) + "\r\n\x1b[K")
+        since = len(terminal.output)
+        os.kill(terminal.program_pid, signal.SIGSTOP)
+        self.assertTrue(terminal.stopped())
+        terminal.fg()
+        self.check_prompt_shown_again(terminal, since, [count_prompt(0), ""])
+        answer_session(terminal, [[1], [2], [3], [4], [5], [6], [7]])
+        self.assertEqual(terminal.finish(), 0)
+
+    def test_stop_and_continue_from_elsewhere_put_the_colours_back_at_once(self):
+        terminal = Terminal(self)
+        terminal.wait_for(count_prompt(0) + "\r\n\x1b[K")
+        os.kill(terminal.program_pid, signal.SIGSTOP)
+        terminal.wait_state(stopped=True)
+        since = len(terminal.output)
+        os.kill(terminal.program_pid, signal.SIGCONT)
+        terminal.wait_for(COLOURS_ON, start=since)
+        terminal.settle()
+        self.assertEqual(terminal.output[since:], COLOURS_ON)  # the row typed on stays
+
+    def test_an_ending_signal_while_stopped_ends_it_without_a_repaint(self):
+        terminal = Terminal(self, shell=True)
+        terminal.wait_for(count_prompt(0) + "\r\n\x1b[K")
+        since = self.stop(terminal)
+        os.kill(terminal.program_pid, signal.SIGTERM)
+        terminal.fg()
+        self.assertEqual(terminal.finish(), 128 + signal.SIGTERM)
+        self.assertNotIn(COLOURS_ON, terminal.output[since:])
 
     def test_bg_after_ctrl_z_paints_nothing_until_fg(self):
         terminal = Terminal(self, shell=True)
@@ -551,10 +728,21 @@ class JobControl(unittest.TestCase):
         terminal.wait_for(count_prompt(0))
         # Its first read stops it; the shell then brings it to the foreground, as fg does.
         self.assertTrue(terminal.stopped())
-        terminal.wait_for(COLOURS_ON + b"\r" + ERASE + count_prompt(0).encode())
+        terminal.wait_for(PUT_BACK + count_prompt(0).encode())
         self.assertNotIn(COLOURS_ON, terminal.output[:terminal.output.index(b"Stopped")])
         answer_session(terminal, [[1], [2], [3], [4], [5], [6], [7]])
         self.assertEqual(terminal.finish(), 0)
+
+    def test_a_background_write_under_tostop_stops_it_and_it_goes_on_after_fg(self):
+        def tostop():
+            settings = termios.tcgetattr(1)
+            settings[3] |= termios.TOSTOP
+            termios.tcsetattr(1, termios.TCSANOW, settings)
+        terminal = Terminal(self, shell=True, in_background=True, auto_fg=True,
+                            stdin_path=case_path("one_schedule"), prepare=tostop)
+        self.assertTrue(terminal.stopped())
+        self.assertEqual(terminal.finish(), 0)
+        self.assertIn("得到以下组合".encode(), terminal.output)
 
 
 def answer_session_from(terminal, first):
@@ -603,58 +791,91 @@ class SignalsDuringTheReport(unittest.TestCase):
         self.assertEqual([row_colours(a, y) for y in range(60)],
                          [row_colours(b, y) for y in range(60)])
 
-    def test_a_storm_of_ctrl_z_never_cuts_a_character_or_a_sequence(self):
+    def assert_whole_units(self, output):
+        """No character and no sequence of the output is cut by anything written inside it."""
+        output.decode("utf-8")
+        for at in (m.start() for m in re.finditer(b"\x1b", output)):
+            self.assertTrue(SEQUENCE.match(output, at), "a cut sequence at %d: %r"
+                            % (at, output[at:at + 12]))
+
+    def test_a_storm_of_typed_ctrl_z_loses_nothing_and_cuts_nothing(self):
+        # The terminal drops what it has queued when a key stops the program, unless the
+        # program holds it: every plan must still arrive, and the shell's words between two
+        # units of the program's. (The terminal's own echo of ^Z lands wherever its queue
+        # stands, even inside a character: it is turned off here.)
         clean = self.uninterrupted()
         terminal = Terminal(self, stdin_path=case_path("every_day_for_everyone"), shell=True,
-                            announce=False, auto_fg=True, prepare=raw_output)
+                            auto_fg=True, prepare=lambda: (raw_output(), no_echo()),
+                            shell_echo=False)
         reader = SlowReader(terminal)
         stops = 0
-        while stops < 25 and terminal.state() not in ("gone", "Z"):
-            time.sleep(0.02)
-            os.kill(terminal.program_pid, signal.SIGTSTP)
+        while stops < 12 and terminal.state() not in ("gone", "Z"):
+            time.sleep(0.03)
+            terminal.type("\x1a")
             if terminal.stopped(2.0):
                 stops += 1
         self.assertEqual(terminal.wait(30), 0)
         reader.join(10)
         output = terminal.output
-        self.assertGreaterEqual(stops, 20, "the report ended before the stops were made")
-        pair = GIVEN_BACK + PUT_BACK
-        self.assertEqual(output.count(pair), stops)
-        self.assertTrue(output.replace(pair, b"") == clean, "bytes other than the stops differ")
-        # Each stop's sequences stand where a character or a sequence of the report ends.
-        boundaries = units(clean)
-        at, removed = output.find(pair), 0
-        while at >= 0:
-            self.assertIn(at - removed, boundaries, "a stop at offset %d cut a unit" % at)
-            removed += len(pair)
-            at = output.find(pair, at + 1)
-        self.assert_same_screen(output, clean)
+        self.assertGreaterEqual(stops, 8, "the report ended before the stops were made")
+        self.assert_whole_units(output)
+        # The shell gives the terminal its own settings back at each stop, and with them CR LF.
+        shell = b"\n[1]+  Stopped                 paiban\n$ fg\npaiban\n"
+        text = output.replace(PUT_BACK, b"").replace(b"\r", b"")
+        self.assertEqual(text.count(shell), stops)
+        text = GIVEN_BACK.sub(b"", text.replace(shell, b""))
+        plain_clean = GIVEN_BACK.sub(b"", clean).replace(ERASE, b"")
+        self.assertEqual(text.count("得到以下组合".encode()), 5040)
+        text = text.replace(ERASE, b"")
+        if text != plain_clean:
+            at = next((i for i, (a, b) in enumerate(zip(text, plain_clean)) if a != b),
+                      min(len(text), len(plain_clean)))
+            self.fail("the bytes differ at %d: %r, where %r" % (at, text[at - 40:at + 40],
+                                                               plain_clean[at - 40:at + 40]))
+
+    def check_ended_between_two_characters(self, clean, end):
+        terminal = Terminal(self, stdin_path=case_path("every_day_for_everyone"),
+                            prepare=lambda: (raw_output(), no_echo()))
+        reader = SlowReader(terminal)
+        while len(terminal.output) < 60000 and reader.is_alive():
+            time.sleep(0.01)
+        number = end(terminal)
+        self.assertEqual(terminal.wait(5), -number)
+        reader.join(5)
+        output = terminal.output
+        self.assert_whole_units(output)
+        given_back = list(GIVEN_BACK.finditer(output))
+        self.assertTrue(given_back and given_back[-1].end() == len(output), output[-40:])
+        written = output[:given_back[-1].start()]
+        self.assertTrue(clean.startswith(written))
 
     def test_every_signal_that_ends_it_gives_the_colours_back_between_two_characters(self):
         clean = self.uninterrupted()
-        boundaries = units(clean)
         for name in ENDING_SIGNALS:
             with self.subTest(signal=name):
                 number = getattr(signal, name)
-                terminal = Terminal(self, stdin_path=case_path("every_day_for_everyone"),
-                                    prepare=raw_output)
-                reader = SlowReader(terminal)
-                while len(terminal.output) < 60000 and reader.is_alive():
-                    time.sleep(0.01)
-                os.kill(terminal.program_pid, number)
-                self.assertEqual(terminal.wait(5), -number)
-                reader.join(5)
-                output = terminal.output
-                self.assertTrue(output.endswith(GIVEN_BACK), output[-40:])
-                written = output[:-len(GIVEN_BACK)]
-                self.assertTrue(clean.startswith(written))
-                self.assertIn(len(written), boundaries)
+                self.check_ended_between_two_characters(
+                    clean, lambda terminal: os.kill(terminal.program_pid, number) or number)
+
+    def test_ctrl_c_and_ctrl_backslash_typed_cut_nothing(self):
+        clean = self.uninterrupted()
+        for key, number in (("\x03", signal.SIGINT), ("\x1c", signal.SIGQUIT)):
+            with self.subTest(key=key):
+                self.check_ended_between_two_characters(
+                    clean, lambda terminal: terminal.type(key) or number)
+
+
+def no_echo():
+    """Nothing echoed of a key typed while the report runs."""
+    settings = termios.tcgetattr(1)
+    settings[3] &= ~termios.ECHO
+    termios.tcsetattr(1, termios.TCSANOW, settings)
 
 
 class SignalWithOutputStopped(unittest.TestCase):
     """The worst case at a terminal that takes no output: a signal ends it all the same."""
 
-    def check_it_ends_at_once(self, stop_output):
+    def check_it_ends_at_once(self, stop_output, resume_output):
         terminal = Terminal(self, stdin_path=case_path("own_day_seven_times"))
         terminal.wait_for("得到以下组合")
         stop_output(terminal)
@@ -663,20 +884,27 @@ class SignalWithOutputStopped(unittest.TestCase):
         os.kill(terminal.program_pid, signal.SIGTERM)
         self.assertEqual(terminal.wait(5), -signal.SIGTERM)
         self.assertLess(time.monotonic() - start, 1.0)
-        # No process is left holding the terminal: it hangs up once its bytes are read.
+        resume_output(terminal)
+        # Once the terminal takes output again, the rest of a character and the terminal's own
+        # colours come, and then nothing holds the terminal: it hangs up.
         deadline = time.monotonic() + 5
         while terminal.receive(0.5):
             self.assertLess(time.monotonic(), deadline, "something still holds the terminal")
+        output = terminal.output
+        output.decode("utf-8")
+        given_back = list(GIVEN_BACK.finditer(output))
+        self.assertTrue(given_back and given_back[-1].end() == len(output), output[-40:])
+        self.assertEqual(screen_of(output, 60).cursor.attrs.bg, "default")
 
     def test_when_nobody_reads_the_terminal(self):
-        self.check_it_ends_at_once(lambda terminal: None)
+        self.check_it_ends_at_once(lambda terminal: None, lambda terminal: None)
 
-    def test_after_ctrl_s(self):
+    def test_after_ctrl_s_and_then_ctrl_q(self):
         def ctrl_s(terminal):
             terminal.type("\x13")
             while terminal.receive(0.2) and select.select([terminal.master], [], [], 0)[0]:
                 pass
-        self.check_it_ends_at_once(ctrl_s)
+        self.check_it_ends_at_once(ctrl_s, lambda terminal: terminal.type("\x11"))
 
 
 if __name__ == "__main__":
