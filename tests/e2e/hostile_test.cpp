@@ -20,6 +20,7 @@
 #include "child_process.h"
 #include "fixtures.h"
 #include "literal_text.h"
+#include "same_bytes.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST_P(Hostile, GoesOn)
     EXPECT_EQ(outcome.err, "");
     std::string expected = clean_output_with_count_messages(c.clean_zhao, c.count_messages);
     ASSERT_EQ(outcome.out.size(), expected.size());
-    EXPECT_TRUE(outcome.out == expected);
+    EXPECT_TRUE(same_bytes(outcome.out, expected));
 }
 
 std::string case_name(const testing::TestParamInfo<HostileCase>& c) { return c.param.name; }
@@ -133,7 +134,7 @@ TEST(CommandLine, ArgumentsChangeNothing)
     Outcome with_arguments =
         run_program(PAIBAN_PROGRAM, input, OutputTo::captured, {"--help", "-v", "7"});
     EXPECT_EQ(with_arguments.status, plain.status);
-    EXPECT_TRUE(with_arguments.out == plain.out);
+    EXPECT_TRUE(same_bytes(with_arguments.out, plain.out));
     EXPECT_EQ(with_arguments.err, plain.err);
 }
 
@@ -177,7 +178,7 @@ TEST_P(FailingInput, EndsWithItsMessage)
     const FailingInputCase& c = GetParam();
     Outcome outcome = run_program(PAIBAN_PROGRAM, "", OutputTo::captured, {}, c.prepare);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_TRUE(outcome.out == case_file("end_of_input_at_start.out"));
+    EXPECT_TRUE(same_bytes(outcome.out, case_file("end_of_input_at_start.out")));
     EXPECT_EQ(outcome.err,
               "paiban: " + gbk_of("读取标准输入失败: ") + std::strerror(c.error) + "\n");
 }
@@ -225,7 +226,7 @@ TEST(NonBlockingPipes, AnInputIsWaitedOnUntilTheAnswersCome)
     }
     out += receive_rest(child);
     EXPECT_EQ(wait_for(child), 0);
-    EXPECT_TRUE(out == case_file("one_schedule.out"));
+    EXPECT_TRUE(same_bytes(out, case_file("one_schedule.out")));
 }
 
 #if defined(F_SETPIPE_SZ)
@@ -286,7 +287,7 @@ TEST(OutputPipe, AlreadyLargerIsLeftAsItIs)
         case_file("one_schedule.in"),
         {kStandIn, kAsanTakesAStandIn, "PAIBAN_PIPE_SIZE_SEEN=4194304"});
     EXPECT_EQ(run.err, "");  // not a single attempt to set its size
-    EXPECT_TRUE(run.out == case_file("one_schedule.out"));
+    EXPECT_TRUE(same_bytes(run.out, case_file("one_schedule.out")));
 }
 
 #endif  // PAIBAN_FCNTL_PIPE_SIZE

@@ -11,6 +11,7 @@
 
 #include "child_process.h"
 #include "literal_text.h"
+#include "same_bytes.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ TEST(PipeSession, EachPromptArrivesBeforeItsAnswerIsSent)
     std::string report = "得到以下组合:\n";
     for (int e = 0; e < 7; ++e)
         report += std::string(kSurnamesUtf8[e]) + ": 星期" + std::to_string(e + 1) + " \n";
-    EXPECT_TRUE(receive_rest(child, 10000) == as_written(gbk_of(report + " \n ")));
+    EXPECT_TRUE(same_bytes(receive_rest(child, 10000), as_written(gbk_of(report + " \n "))));
     EXPECT_EQ(wait_for(child), 0);
 }
 

@@ -15,6 +15,7 @@
 #include "child_process.h"
 #include "fixtures.h"
 #include "literal_text.h"
+#include "same_bytes.h"
 
 namespace {
 
@@ -214,7 +215,7 @@ TEST(Terminal, Utf8WithoutColoursIsThePipesBytesConvertedAndEndsItsRow)
     // At a terminal the last row, which ends in a space, gets a line feed, so that the shell's
     // prompt starts a row of its own.
     ASSERT_EQ(shown.size(), utf8_of(piped).size() + 1);
-    EXPECT_TRUE(shown == utf8_of(piped) + "\n");
+    EXPECT_TRUE(same_bytes(shown, utf8_of(piped) + "\n"));
 }
 
 TEST(ErrorOnATerminal, LeavesAPipedOutputGbk)
@@ -223,7 +224,7 @@ TEST(ErrorOnATerminal, LeavesAPipedOutputGbk)
     Outcome outcome = run_with_stderr_on_terminal(PAIBAN_PROGRAM, case_file("one_schedule.in"),
                                                   environment("C.UTF-8"), true);
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_TRUE(outcome.out == case_file("one_schedule.out"));
+    EXPECT_TRUE(same_bytes(outcome.out, case_file("one_schedule.out")));
     EXPECT_EQ(outcome.err, "");
 }
 
@@ -234,7 +235,7 @@ TEST(ErrorOnATerminal, IsUtf8WhileAFileGetsGbk)
         Outcome outcome = run_with_stderr_on_terminal(
             PAIBAN_PROGRAM, case_file("end_of_input_in_day_list.in"), env, false);
         EXPECT_EQ(outcome.status, 1);
-        EXPECT_TRUE(outcome.out == case_file("end_of_input_in_day_list.out"));
+        EXPECT_TRUE(same_bytes(outcome.out, case_file("end_of_input_in_day_list.out")));
         EXPECT_EQ(outcome.err, "paiban: 输入在排班完成之前就结束了\n") << env.back();
     }
 }

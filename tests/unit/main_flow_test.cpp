@@ -12,6 +12,7 @@
 #include "fixtures.h"
 #include "literal_text.h"
 #include "memory_host.h"
+#include "same_bytes.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST(RunSession, WritesTheSameBytesAsTheProgram)
         use_memory_host(case_file(std::string(name) + ".in"));
         PreferenceTable table{};
         EXPECT_EQ(run_session(table), 0) << name;
-        EXPECT_TRUE(captured_output() == case_file(std::string(name) + ".out")) << name;
+        EXPECT_TRUE(same_bytes(captured_output(), case_file(std::string(name) + ".out"))) << name;
         EXPECT_EQ(captured_errors(), "") << name;
     }
 }
@@ -42,7 +43,7 @@ TEST(RunSession, EarlyEndOfInputEndsWithStatusOne)
     use_memory_host(case_file("end_of_input_in_day_list.in"));
     PreferenceTable table{};
     EXPECT_EQ(run_session(table), 1);
-    EXPECT_TRUE(captured_output() == case_file("end_of_input_in_day_list.out"));
+    EXPECT_TRUE(same_bytes(captured_output(), case_file("end_of_input_in_day_list.out")));
     EXPECT_EQ(captured_errors(), case_file("end_of_input_in_day_list.err"));
 }
 

@@ -8,6 +8,7 @@
 #include "literal_text.h"
 #include "memory_host.h"
 #include "reference_report.h"
+#include "same_bytes.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST(ReportSchedules, RunsOfEqualPlansMatchBlocksOneByOne)
     use_memory_host("");
     report_schedules(table);
     ASSERT_EQ(captured_output().size(), expected.size());
-    EXPECT_TRUE(captured_output() == expected);
+    EXPECT_TRUE(same_bytes(captured_output(), expected));
 }
 
 TEST(ReportSchedules, ManyBlocksMatchTheTextsWrittenOneByOne)
@@ -95,7 +96,7 @@ TEST(ReportSchedules, ManyBlocksMatchTheTextsWrittenOneByOne)
     report_schedules(table);
     const std::string expected = reference_report(table);
     ASSERT_EQ(captured_output().size(), expected.size());
-    EXPECT_TRUE(captured_output() == expected);
+    EXPECT_TRUE(same_bytes(captured_output(), expected));
 }
 
 }  // namespace
