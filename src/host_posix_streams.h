@@ -11,6 +11,13 @@
 
 #include "input_chunk.h"
 
+// The bytes from from to to, which lie within them. (substr checks, and its exception would
+// bring the C++ library into a program that otherwise needs the C library alone.)
+inline std::string_view cut(std::string_view bytes, std::size_t from, std::size_t to)
+{
+    return {bytes.data() + from, to - from};
+}
+
 constexpr int kStdin = 0;
 constexpr int kStdout = 1;
 constexpr int kStderr = 2;

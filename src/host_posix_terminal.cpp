@@ -161,9 +161,9 @@ void leave(Leaving how, std::string_view unfinished = {})
     std::size_t done = write_within_patience(bytes);
     if (done < bytes.size() && !in_background()) {
         (void)tcflow(kStdout, TCOON);
-        done += write_within_patience(bytes.substr(done));
+        done += write_within_patience(cut(bytes, done, bytes.size()));
     }
-    if (how == Leaving::for_good) hand_over(bytes.substr(done));
+    if (how == Leaving::for_good) hand_over(cut(bytes, done, bytes.size()));
     state.panel.painting = false;
 }
 
@@ -256,10 +256,10 @@ void act_on_signals()
 void at_signal_in_last_bytes(std::string_view bytes, Progress& progress)
 {
     const std::size_t written =
-        write_within_patience(bytes.substr(progress.done, progress.end - progress.done));
+        write_within_patience(cut(bytes, progress.done, progress.end));
     progress.done += written;
     if (const int ending = recorded_ending_signal(); ending != 0) {
-        hand_over(bytes.substr(progress.done, progress.end - progress.done));
+        hand_over(cut(bytes, progress.done, progress.end));
         release();
         end_by(ending);
     }
@@ -292,16 +292,16 @@ void at_signal(std::string_view bytes, Progress& progress)
     }
     const std::size_t clean = std::min(clean_end(bytes, progress.done, state.streams.utf8),
                                        progress.end);
-    progress.done += write_within_patience(bytes.substr(progress.done, clean - progress.done));
+    progress.done += write_within_patience(cut(bytes, progress.done, clean));
     if (progress.done < clean && !in_background()) {
         // Output the user stopped (Ctrl-S) is started again: a key or a kill asks for the
         // program to stop or end now.
         (void)tcflow(kStdout, TCOON);
-        progress.done += write_within_patience(bytes.substr(progress.done, clean - progress.done));
+        progress.done += write_within_patience(cut(bytes, progress.done, clean));
     }
     if (progress.done < clean) {
         if (const int ending = recorded_ending_signal(); ending != 0)
-            end_now(ending, bytes.substr(progress.done, clean - progress.done));
+            end_now(ending, cut(bytes, progress.done, clean));
         // A stop waits for the rest, unless the terminal is another job's now: a background
         // write stops the program, which goes on with it once in front.
         if (!in_background()) return;
@@ -333,14 +333,14 @@ Sent send_painted(std::string_view painted)
         std::string_view bytes = piece.utf8;
         if (state.finishing) {
             if (const std::size_t end = line_end_from(bytes, 0); end != std::string_view::npos) {
-                bytes = bytes.substr(0, end);
+                bytes = cut(bytes, 0, end);
                 state.line_finished = true;
             }
         }
         state.sent = bytes.size();
         result.error = write_all(state.terminal, bytes, at_signal);
         if (result.error != 0) return result;
-        const std::string_view sent = bytes.substr(0, state.sent);
+        const std::string_view sent = cut(bytes, 0, state.sent);
         result.line_feeds += static_cast<std::size_t>(std::count(sent.begin(), sent.end(), '\n'));
         if (state.writing == Writing::repaint && state.sent < bytes.size()) return result;
         if (state.line_finished) {
@@ -367,12 +367,12 @@ Shown show(std::string_view text)
         state.finishing = state.line_finished = false;
         const unsigned moves = state.moves;
         char painted[16 * 1024];
-        const std::string_view rest = text.substr(taken);
+        const std::string_view rest = cut(text, taken, text.size());
         const Painted piece = paint_panel(state.panel, rest, painted);
         const Sent sent = send_painted({painted, piece.written});
         if (sent.error != 0) return {sent.error, taken};
         if (sent.cut) {
-            taken += after_line_feeds(rest.substr(0, piece.taken), sent.line_feeds);
+            taken += after_line_feeds(cut(rest, 0, piece.taken), sent.line_feeds);
             state.panel.column = state.panel.column_on_row = 0;
             state.panel.row_unpainted = true;
             state.panel.row_has_text = false;
@@ -460,7 +460,7 @@ void keep_for_the_transcript(std::string_view written)
 int write_to_panel(std::string_view bytes)
 {
     const Shown shown = show(bytes);
-    keep_for_the_transcript(bytes.substr(0, shown.taken));
+    keep_for_the_transcript(cut(bytes, 0, shown.taken));
     return shown.error;
 }
 

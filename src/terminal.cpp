@@ -316,7 +316,8 @@ std::size_t line_end_from(std::string_view painted, std::size_t at)
     const std::size_t line_feed = painted.find('\n', at);
     if (line_feed == std::string_view::npos) return std::string_view::npos;
     const std::size_t end = line_feed + 1;
-    return painted.substr(end).starts_with(kEraseToEndOfRow) ? end + kEraseToEndOfRow.size() : end;
+    const std::string_view after(painted.data() + end, painted.size() - end);
+    return after.starts_with(kEraseToEndOfRow) ? end + kEraseToEndOfRow.size() : end;
 }
 
 std::size_t after_line_feeds(std::string_view text, std::size_t count)
