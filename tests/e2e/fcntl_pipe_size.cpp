@@ -22,7 +22,8 @@ int stand_in(const char* name, int fd, int command, void* argument)
         char line[64];
         const int length = std::snprintf(line, sizeof line, "F_SETPIPE_SZ %d\n",
                                          static_cast<int>(reinterpret_cast<long>(argument)));
-        if (length > 0) (void)write(2, line, static_cast<size_t>(length));
+        // The test reads what is asked for; a lost line fails it.
+        if (length > 0 && write(2, line, static_cast<size_t>(length)) != length) return -1;
         errno = EPERM;
         return -1;
     }
