@@ -154,6 +154,31 @@ int write_shown(HANDLE handle, bool console, std::string_view bytes, std::size_t
     return 0;
 }
 
+// Ctrl-C (or Ctrl-Break) at the console ends the program as the system's own handler does,
+// with STATUS_CONTROL_C_EXIT. The handler runs on a thread of its own while the console read
+// it interrupted returns (with no bytes, or ERROR_OPERATION_ABORTED); it says so first, so
+// that the read that returns is not taken for the end of the input, and no error line races
+// the end.
+constexpr DWORD kControlCExit = 0xC000013A;  // STATUS_CONTROL_C_EXIT
+
+HANDLE interrupted;  // an event, set once Ctrl-C has come
+
+BOOL WINAPI on_console_interrupt(DWORD event)
+{
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    SetEvent(interrupted);
+    ExitProcess(kControlCExit);
+}
+
+// A console read that gave nothing came from Ctrl-C when the handler says so within a
+// moment; then the program only waits for the end the handler makes.
+void end_if_interrupted()
+{
+    constexpr DWORD kMomentMs = 500;
+    if (interrupted != nullptr && WaitForSingleObject(interrupted, kMomentMs) == WAIT_OBJECT_0)
+        ExitProcess(kControlCExit);
+}
+
 void look_at_the_streams()
 {
     host.input = GetStdHandle(STD_INPUT_HANDLE);
@@ -163,6 +188,10 @@ void look_at_the_streams()
     host.input_file = GetFileType(host.input) == FILE_TYPE_DISK;
     host.output_console = is_console(host.output);
     host.error_console = is_console(host.error);
+    if (host.input_console) {
+        interrupted = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (interrupted != nullptr) SetConsoleCtrlHandler(on_console_interrupt, TRUE);
+    }
 }
 
 InputChunk read_input(std::span<char> buffer)
@@ -170,7 +199,9 @@ InputChunk read_input(std::span<char> buffer)
     if (host.input_ended) return {0, 0};
     const DWORD wanted = buffer.size() < (1u << 30) ? static_cast<DWORD>(buffer.size()) : 1u << 30;
     DWORD count = 0;
-    if (!ReadFile(host.input, buffer.data(), wanted, &count, nullptr)) {
+    const BOOL read = ReadFile(host.input, buffer.data(), wanted, &count, nullptr);
+    if (host.input_console && (!read || count == 0)) end_if_interrupted();
+    if (!read) {
         const DWORD error = GetLastError();
         // A pipe whose writer has closed its end is the end of the input.
         if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return {0, 0};
@@ -223,6 +254,10 @@ void write_error(std::string_view text, int error)
     std::wstring_view detail = error != 0 ? describe(error, description) : L"";
     if (error != 0 && detail.empty()) detail = L"unknown error";
     if (host.error_console) {
+        // The line starts a row of its own, also after a prompt that the cursor stands behind.
+        CONSOLE_SCREEN_BUFFER_INFO screen;
+        if (GetConsoleScreenBufferInfo(host.error, &screen) && screen.dwCursorPosition.X != 0)
+            (void)write_wide(host.error, L"\r\n", 2);
         wchar_t line[512];
         const int made = MultiByteToWideChar(kGbkCodePage, 0, text.data(),
                                              static_cast<int>(text.size()), line, 240);
