@@ -1,12 +1,14 @@
 # Writes a text for Windows users, with CR LF line ends, as Notepad on older Windows needs:
 #
-#   cmake -DSOURCE=F -DOUTPUT=F [-DGROFF=G] -P windows_text.cmake
+#   cmake -DSOURCE=F -DOUTPUT=F [-DGROFF=G] [-DICONV=I] -P windows_text.cmake
 #
-# With GROFF, SOURCE is a manual page, set as plain text (no overstriking, no escapes).
+# With GROFF, SOURCE is a manual page, set as plain text (no overstriking, no escapes), with
+# what holds on Windows. With ICONV, the UTF-8 SOURCE is written as UTF-16 (little-endian,
+# with a byte-order mark), which Notepad and `type` show right at every code page.
 cmake_minimum_required(VERSION 3.21)
 
 if(GROFF)
-  execute_process(COMMAND "${GROFF}" -man -Tascii -P-cbou "${SOURCE}"
+  execute_process(COMMAND "${GROFF}" -man -Tascii -P-cbou -rwindows=1 "${SOURCE}"
     OUTPUT_VARIABLE text RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "groff could not set ${SOURCE}")
@@ -16,4 +18,15 @@ else()
 endif()
 string(REPLACE "\r\n" "\n" text "${text}")
 string(REPLACE "\n" "\r\n" text "${text}")
-file(WRITE "${OUTPUT}" "${text}")
+if(NOT ICONV)
+  file(WRITE "${OUTPUT}" "${text}")
+  return()
+endif()
+string(ASCII 239 187 191 byte_order_mark)  # U+FEFF in UTF-8
+file(WRITE "${OUTPUT}.utf8" "${byte_order_mark}${text}")
+execute_process(COMMAND "${ICONV}" -f UTF-8 -t UTF-16LE INPUT_FILE "${OUTPUT}.utf8"
+  OUTPUT_FILE "${OUTPUT}" RESULT_VARIABLE failed)
+file(REMOVE "${OUTPUT}.utf8")
+if(failed)
+  message(FATAL_ERROR "iconv could not write ${OUTPUT} as UTF-16")
+endif()
