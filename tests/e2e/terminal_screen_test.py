@@ -399,9 +399,10 @@ def units(data):
     return starts
 
 
-def answer_session(terminal, days):
+def answer_session(terminal, days, echoed=True):
     """Types a session as a person would, each answer after its prompt: 赵 first types a
-    count out of range, and each employee's days, one a row, follow their count."""
+    count out of range, and each employee's days, one a row, follow their count. Where the
+    terminal echoes, each day is typed once the row it goes on is painted."""
     for e, picks in enumerate(days):
         terminal.wait_for(count_prompt(e))
         if e == 0:
@@ -410,10 +411,12 @@ def answer_session(terminal, days):
         terminal.type("%d\r" % len(picks))
         terminal.wait_for(day_prompt(e))
         for day in picks:
-            # The next day is typed once the row it goes on is painted.
             since = len(terminal.output)
             terminal.type("%d\r" % day)
-            terminal.wait_for(b"%d\r\n" % day + ERASE, start=since)
+            if echoed:
+                terminal.wait_for(b"%d\r\n" % day + ERASE, start=since)
+            else:
+                time.sleep(0.02)
 
 
 def session_text(days):
@@ -520,6 +523,21 @@ class Panel(unittest.TestCase):
         self.assertEqual(terminal.finish(), 0)
         self.assertTrue(terminal.output.endswith(b" \r\n"), terminal.output[-20:])
         self.assertNotIn(b"\x1b", terminal.output)
+
+    def test_without_echo_the_rows_a_prompt_wraps_into_are_painted(self):
+        terminal = Terminal(self, rows=60, columns=21, prepare=no_echo_on_stdin)
+        answer_session(terminal, DAYS, echoed=False)
+        self.assertEqual(terminal.finish(), 0)
+        after = screen_of(terminal.output, 60, 21)
+        white = panel_colour()
+        for y in range(after.cursor.y):
+            self.assertEqual(row_colours(after, y), {white}, "row %d: %r" % (y, after.display[y]))
+
+    def test_without_colours_a_terminal_that_returns_at_once_while_idle_is_waited_on(self):
+        terminal = Terminal(self, env=environment(NO_COLOR="1"), prepare=zero_min_time)
+        answer_session(terminal, DAYS, echoed=False)
+        self.assertEqual(terminal.finish(), 0)
+        self.assertIn("陈: 星期7".encode(), terminal.output)
 
     def test_a_terminal_that_is_not_the_controlling_one_gets_the_panel(self):
         terminal = Terminal(self, controlling=False, stdin_path=case_path("one_schedule"))
@@ -833,6 +851,27 @@ class SignalsDuringTheReport(unittest.TestCase):
             self.fail("the bytes differ at %d: %r, where %r" % (at, text[at - 40:at + 40],
                                                                plain_clean[at - 40:at + 40]))
 
+    def test_a_stop_and_continue_from_elsewhere_puts_the_colours_back_at_once(self):
+        clean = self.uninterrupted()
+        terminal = Terminal(self, stdin_path=case_path("every_day_for_everyone"),
+                            prepare=raw_output)
+        reader = SlowReader(terminal)
+        while len(terminal.output) < 60000 and reader.is_alive():
+            time.sleep(0.01)
+        os.kill(terminal.program_pid, signal.SIGSTOP)
+        stopped_at = len(terminal.output)
+        while terminal.state() != "T":  # the reader thread alone reads the terminal
+            time.sleep(0.01)
+        os.kill(terminal.program_pid, signal.SIGCONT)
+        self.assertEqual(terminal.wait(30), 0)
+        reader.join(10)
+        output = terminal.output
+        again = output.find(COLOURS_ON, len(COLOURS_ON))
+        self.assertGreater(again, 0, "the colours were not put on again")
+        # At once: within what the terminal had queued at the stop, long before the end.
+        self.assertLess(again, stopped_at + 100000, "the colours came back only later")
+        self.assertTrue(output.replace(COLOURS_ON, b"") == clean.replace(COLOURS_ON, b""))
+
     def check_ended_between_two_characters(self, clean, end):
         terminal = Terminal(self, stdin_path=case_path("every_day_for_everyone"),
                             prepare=lambda: (raw_output(), no_echo()))
@@ -863,6 +902,13 @@ class SignalsDuringTheReport(unittest.TestCase):
             with self.subTest(key=key):
                 self.check_ended_between_two_characters(
                     clean, lambda terminal: terminal.type(key) or number)
+
+
+def no_echo_on_stdin():
+    """stty -echo: what is typed is not shown."""
+    settings = termios.tcgetattr(0)
+    settings[3] &= ~termios.ECHO
+    termios.tcsetattr(0, termios.TCSANOW, settings)
 
 
 def no_echo():
