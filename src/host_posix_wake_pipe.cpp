@@ -46,10 +46,12 @@ void close_wake()
 
 void wake_the_wait()
 {
-    // A full pipe already holds a byte that ends the wait; errno is the interrupted code's.
+    // errno is the interrupted code's, and stays so.
     const int saved = errno;
     const char byte = 0;
-    if (wake_write >= 0) (void)write(wake_write, &byte, 1);
+    if (wake_write >= 0 && write(wake_write, &byte, 1) < 0) {
+        // EAGAIN: the pipe is full, and a byte in it already ends the wait.
+    }
     errno = saved;
 }
 
