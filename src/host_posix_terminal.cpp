@@ -155,7 +155,7 @@ void leave(Leaving how, std::string_view unfinished = {})
     const Sequence leaving = leaving_sequence(state.panel, how);
     char joined[kLastBytesCapacity];
     const std::size_t length = std::min(unfinished.size(), sizeof joined - sizeof leaving.bytes);
-    std::memcpy(joined, unfinished.data(), length);
+    if (length > 0) std::memcpy(joined, unfinished.data(), length);
     std::memcpy(joined + length, leaving.bytes, leaving.length);
     const std::string_view bytes = {joined, length + leaving.length};
     std::size_t done = write_within_patience(bytes);
