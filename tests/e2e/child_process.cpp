@@ -303,3 +303,21 @@ int wait_for(const Child& child)
     close(child.output);
     return status_of(wait_status);
 }
+
+int wait_within(const Child& child, int timeout_ms)
+{
+    for (int waited = 0; waited < timeout_ms; waited += 10) {
+        int wait_status = 0;
+        const pid_t ended = waitpid(child.pid, &wait_status, WNOHANG);
+        if (ended < 0) fail("waitpid");
+        if (ended == child.pid) {
+            if (child.input != child.output) close(child.input);
+            close(child.output);
+            return status_of(wait_status);
+        }
+        usleep(10000);
+    }
+    kill(child.pid, SIGKILL);
+    (void)wait_for(child);
+    return -1;
+}

@@ -76,4 +76,7 @@ std::string without_carriage_returns(const std::string& bytes);
 // Waits for the program to end; returns its exit status, or 128 + the signal that ended it.
 int wait_for(const Child& child);
 
+// The same, for at most timeout_ms: a program still running then is killed, and -1 returned.
+int wait_within(const Child& child, int timeout_ms);
+
 #endif  // PAIBAN_TESTS_E2E_CHILD_PROCESS_H
