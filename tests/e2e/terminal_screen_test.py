@@ -872,6 +872,28 @@ class SignalsDuringTheReport(unittest.TestCase):
         self.assertLess(again, stopped_at + 100000, "the colours came back only later")
         self.assertTrue(output.replace(COLOURS_ON, b"") == clean.replace(COLOURS_ON, b""))
 
+    def test_a_resize_during_the_report_takes_effect_from_the_next_row(self):
+        terminal = Terminal(self, stdin_path=case_path("every_day_for_everyone"),
+                            prepare=raw_output)
+        reader = SlowReader(terminal)
+        while len(terminal.output) < 60000 and reader.is_alive():
+            time.sleep(0.01)
+        resized_at = len(terminal.output)
+        terminal.resize(60, 5)
+        self.assertEqual(terminal.wait(30), 0)
+        reader.join(10)
+        output = terminal.output
+        # The row being written when the width changed is finished; the next row starts
+        # with its erase, and is painted for five columns from there on.
+        cut = output.find(b"\n" + ERASE + ERASE, resized_at)
+        self.assertGreater(cut, 0, "no row was painted again for the new width")
+        self.assertLess(cut - resized_at, 70000, "the old width went on long after the resize")
+        end = GIVEN_BACK.search(output, cut).start()
+        screen = screen_of(COLOURS_ON + output[cut:end], 200, 5)
+        white = panel_colour()
+        for y in range(1, screen.cursor.y):
+            self.assertEqual(row_colours(screen, y), {white}, "row %d: %r" % (y, screen.display[y]))
+
     def check_ended_between_two_characters(self, clean, end):
         terminal = Terminal(self, stdin_path=case_path("every_day_for_everyone"),
                             prepare=lambda: (raw_output(), no_echo()))
