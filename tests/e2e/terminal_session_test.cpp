@@ -111,13 +111,23 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignal,
                                          SignalCase{"real_time_max", SIGRTMAX, false}),
                          signal_name);
 
+#if defined(PAIBAN_SIGNAL_BEFORE_WAIT) || defined(PAIBAN_TTYNAME_FAILS)
+// The environment of a run with a stand-in preloaded; a sanitizer build's runtime takes one
+// only when told to.
+std::vector<std::string> with_stand_in(const char* stand_in)
+{
+    std::vector<std::string> env = environment("C.UTF-8", std::string("LD_PRELOAD=") + stand_in);
+    env.emplace_back("ASAN_OPTIONS=verify_asan_link_order=0");
+    return env;
+}
+#endif
+
 #if defined(PAIBAN_SIGNAL_BEFORE_WAIT)
 TEST(Terminal, AKillJustBeforeTheWaitForInputEndsItAtOnce)
 {
     // The signal comes after the program last looked at what its handler recorded and
     // before the wait begins: the wait must still end.
-    Child child = start_on_terminal(
-        PAIBAN_PROGRAM, environment("C.UTF-8", std::string("LD_PRELOAD=") + PAIBAN_SIGNAL_BEFORE_WAIT));
+    Child child = start_on_terminal(PAIBAN_PROGRAM, with_stand_in(PAIBAN_SIGNAL_BEFORE_WAIT));
     receive_rest(child, 3000);
     EXPECT_EQ(wait_within(child, 1000), 128 + SIGTERM);
 }
@@ -129,12 +139,10 @@ TEST(Terminal, WhereTheTerminalCannotBeOpenedAgainAKillWithOutputStoppedEndsIt)
     // Standard output itself is written then, made non-blocking while the program holds it,
     // so that no write waits without an end.
     const std::string input = case_path("own_day_seven_times.in");
-    Child child = start_on_terminal(
-        PAIBAN_PROGRAM, environment("C.UTF-8", std::string("LD_PRELOAD=") + PAIBAN_TTYNAME_FAILS),
-        [&] {
-            const int file = open(input.c_str(), O_RDONLY);
-            if (file < 0 || dup2(file, 0) < 0) _exit(126);
-        });
+    Child child = start_on_terminal(PAIBAN_PROGRAM, with_stand_in(PAIBAN_TTYNAME_FAILS), [&] {
+        const int file = open(input.c_str(), O_RDONLY);
+        if (file < 0 || dup2(file, 0) < 0) _exit(126);
+    });
     std::string received;
     if (!wait_until_shown(child, "得到以下组合", received)) return;
     send(child, "\x13");  // Ctrl-S
