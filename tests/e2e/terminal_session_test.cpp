@@ -111,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignal,
                                          SignalCase{"real_time_max", SIGRTMAX, false}),
                          signal_name);
 
-#if defined(PAIBAN_SIGNAL_BEFORE_WAIT) || defined(PAIBAN_TTYNAME_FAILS)
+#if defined(PAIBAN_SIGNAL_BEFORE_WAIT) || defined(PAIBAN_TTYNAME_FAILS) || \
+    defined(PAIBAN_STOP_AT_THE_RESET)
 // The environment of a run with a stand-in preloaded; a sanitizer build's runtime takes one
 // only when told to.
 std::vector<std::string> with_stand_in(const char* stand_in)
@@ -150,6 +151,25 @@ TEST(Terminal, WhereTheTerminalCannotBeOpenedAgainAKillWithOutputStoppedEndsIt)
     usleep(300000);  // the report fills what the terminal still takes
     kill(child.pid, SIGTERM);
     EXPECT_EQ(wait_within(child, 1000), 128 + SIGTERM);
+}
+#endif
+
+#if defined(PAIBAN_STOP_AT_THE_RESET)
+TEST(Terminal, CtrlZAsTheColoursAreGivenBackAtTheEndWritesThemOnce)
+{
+    // The stop waits until the terminal is given back (here, a session of its own, it is
+    // then dropped, as for any orphaned job): one reset, one line feed, and a normal end.
+    const std::string input = case_path("one_schedule.in");
+    Child child = start_on_terminal(PAIBAN_PROGRAM, with_stand_in(PAIBAN_STOP_AT_THE_RESET), [&] {
+        const int file = open(input.c_str(), O_RDONLY);
+        if (file < 0 || dup2(file, 0) < 0) _exit(126);
+    });
+    const std::string shown = without_carriage_returns(receive_rest(child, 5000));
+    EXPECT_EQ(wait_within(child, 1000), 0);
+    const std::string last_row = " \033[0m\n\033[J";
+    ASSERT_GE(shown.size(), last_row.size());
+    EXPECT_EQ(shown.substr(shown.size() - last_row.size()), last_row);
+    EXPECT_EQ(shown.find("\033[0m"), shown.size() - last_row.size() + 1);
 }
 #endif
 
