@@ -153,8 +153,13 @@ void add_to(Transcript& transcript, std::string_view bytes)
 {
     const std::size_t room = kTranscriptCapacity - transcript.head;
     if (bytes.size() > room) {
+        // Only the newest row or rows fit: the cut is found from the end, as a report's
+        // large writes go by, at a line feed, which no GBK character holds; only a row
+        // longer than the room is read from its start for a character's end.
         const std::size_t skip = bytes.size() - room;
-        bytes.remove_prefix(whole_gbk_prefix(bytes, skip + 1));
+        const std::size_t row_end = bytes.find('\n', skip);
+        bytes.remove_prefix(row_end != std::string_view::npos ? row_end + 1
+                                                              : whole_gbk_prefix(bytes, skip + 1));
         transcript.length = transcript.head;
     }
     if (transcript.length + bytes.size() > kTranscriptCapacity) {
