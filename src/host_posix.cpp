@@ -1,8 +1,8 @@
 // The POSIX host: the standard descriptors read and written as they are, waiting where one is
 // not ready (host_posix_streams.cpp); UTF-8 for a terminal that expects it
-// (host_posix_utf8.cpp); and a terminal that takes colours shown as the program's panel
-// (host_posix_terminal.cpp), which acts on the signals that its handler records
-// (host_posix_signals.cpp).
+// (host_posix_utf8.cpp); and standard output's terminal held as the program's, shown as its
+// panel where it takes colours (host_posix_terminal.cpp), which acts on the signals that its
+// handler records (host_posix_signals.cpp).
 #include "host.h"
 
 #include <langinfo.h>

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -47,6 +48,15 @@ bool wait_until_shown(const Child& child, const std::string& text, std::string& 
         received += more;
     }
     return true;
+}
+
+// A preparation that makes the case file NAME the program's standard input.
+std::function<void()> input_from(const std::string& name)
+{
+    return [path = case_path(name)] {
+        const int file = open(path.c_str(), O_RDONLY);
+        if (file < 0 || dup2(file, 0) < 0) _exit(126);
+    };
 }
 
 // The first prompt as the terminal gets it: its line feed, and the fresh row painted.
@@ -139,11 +149,8 @@ TEST(Terminal, WhereTheTerminalCannotBeOpenedAgainAKillWithOutputStoppedEndsIt)
 {
     // Standard output itself is written then, made non-blocking while the program holds it,
     // so that no write waits without an end.
-    const std::string input = case_path("own_day_seven_times.in");
-    Child child = start_on_terminal(PAIBAN_PROGRAM, with_stand_in(PAIBAN_TTYNAME_FAILS), [&] {
-        const int file = open(input.c_str(), O_RDONLY);
-        if (file < 0 || dup2(file, 0) < 0) _exit(126);
-    });
+    Child child = start_on_terminal(PAIBAN_PROGRAM, with_stand_in(PAIBAN_TTYNAME_FAILS),
+                                    input_from("own_day_seven_times.in"));
     std::string received;
     if (!wait_until_shown(child, "得到以下组合", received)) return;
     send(child, "\x13");  // Ctrl-S
@@ -159,11 +166,8 @@ TEST(Terminal, CtrlZAsTheColoursAreGivenBackAtTheEndWritesThemOnce)
 {
     // The stop waits until the terminal is given back (here, a session of its own, it is
     // then dropped, as for any orphaned job): one reset, one line feed, and a normal end.
-    const std::string input = case_path("one_schedule.in");
-    Child child = start_on_terminal(PAIBAN_PROGRAM, with_stand_in(PAIBAN_STOP_AT_THE_RESET), [&] {
-        const int file = open(input.c_str(), O_RDONLY);
-        if (file < 0 || dup2(file, 0) < 0) _exit(126);
-    });
+    Child child = start_on_terminal(PAIBAN_PROGRAM, with_stand_in(PAIBAN_STOP_AT_THE_RESET),
+                                    input_from("one_schedule.in"));
     const std::string shown = without_carriage_returns(receive_rest(child, 5000));
     EXPECT_EQ(wait_within(child, 1000), 0);
     const std::string last_row = " \033[0m\n\033[J";
@@ -266,11 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Terminal, Utf8WithoutColoursIsThePipesBytesConvertedAndEndsItsRow)
 {
     // Pieces of 16 KiB and more are converted: no character may be cut at their edges.
-    const std::string input = case_path("every_day_for_everyone.in");
-    Child child = start_on_terminal(PAIBAN_PROGRAM, environment("C.UTF-8", "NO_COLOR=1"), [&] {
-        const int file = open(input.c_str(), O_RDONLY);
-        if (file < 0 || dup2(file, 0) < 0) _exit(126);
-    });
+    Child child = start_on_terminal(PAIBAN_PROGRAM, environment("C.UTF-8", "NO_COLOR=1"),
+                                    input_from("every_day_for_everyone.in"));
     const std::string shown = without_carriage_returns(receive_rest(child, 20000));
     EXPECT_EQ(wait_for(child), 0);
     const std::string piped = run_program(PAIBAN_PROGRAM, case_file("every_day_for_everyone.in")).out;
