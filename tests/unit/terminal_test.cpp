@@ -228,6 +228,7 @@ void check_painted_at_width(const std::string& text, int width, std::mt19937& ra
     TerminalModel model = make_terminal_model(width);
     feed(model, kPanelStart);
     Panel panel = fresh_panel(width);
+    std::string shown;
     std::string_view rest = text;
     while (!rest.empty()) {
         const std::size_t cut = std::min<std::size_t>(rest.size(), 1 + random() % 9);
@@ -238,6 +239,7 @@ void check_painted_at_width(const std::string& text, int width, std::mt19937& ra
             ASSERT_GT(painted.taken, 0U) << "no progress at width " << width;
             ASSERT_LE(painted.written, sizeof room);
             feed(model, {room, painted.written});
+            shown.append(room, painted.written);
             piece.remove_prefix(painted.taken);
             rest.remove_prefix(painted.taken);
         }
@@ -247,6 +249,12 @@ void check_painted_at_width(const std::string& text, int width, std::mt19937& ra
     if (width >= 2) {
         EXPECT_EQ(unpainted_rows(model), "") << width << ": " << escaped(text);
     }
+    // Followed over the bytes the terminal was shown, the cursor ends where the painter's.
+    Panel followed = fresh_panel(width);
+    panel_after_shown(followed, shown, false);
+    EXPECT_EQ(std::pair(followed.column_on_row, followed.row_has_text),
+              std::pair(panel.column_on_row, panel.row_has_text))
+        << width << ": " << escaped(text);
     const int row = model.row;
     const int column = model.column;
     TerminalModel stopped = model;
@@ -309,7 +317,7 @@ TEST(Transcript, KeepsTheEndOfOneWriteLargerThanItsRoom)
     EXPECT_TRUE(text.ends_with("\xb3\xc2: 1999\n"));
     // A row longer than the room is kept from a character's start: after "x", the
     // characters of two bytes start at odd offsets, so an even number of bytes is kept.
-    const std::string long_row = "x" + std::string(2 * 6000, '\xb3');
+    const std::string long_row = "x" + std::string(std::size_t{2} * 6000, '\xb3');
     begin_transcript(transcript);
     add_output_to_transcript(transcript, ": ");
     add_output_to_transcript(transcript, long_row);
