@@ -39,7 +39,10 @@ struct PanelState {
     bool finishing;          // the panel moved: the output goes on only to its line's end
     bool line_finished;      // ... and that line end is written
     std::size_t sent;        // where the write that at_signal acts in ends
-    Panel panel;
+    Panel panel;             // where the cursor stands once all that was painted is shown
+    Panel write_start;       // where it stood when the bytes now being written began
+    bool mid_write;          // signals are acted on with the cursor at cursor, not panel's
+    Panel cursor;
     Transcript transcript;  // what the screen shows from the prompt on
     bool prompt_pending;    // a prompt starts after the next prompt_after bytes written
     std::size_t prompt_after;
@@ -152,7 +155,7 @@ void hand_over(std::string_view rest)
 // way; for good, a helper writes what it still does not take.
 void leave(Leaving how, std::string_view unfinished = {})
 {
-    const Sequence leaving = leaving_sequence(state.panel, how);
+    const Sequence leaving = leaving_sequence(state.mid_write ? state.cursor : state.panel, how);
     char joined[kLastBytesCapacity];
     const std::size_t length = std::min(unfinished.size(), sizeof joined - sizeof leaving.bytes);
     if (length > 0) std::memcpy(joined, unfinished.data(), length);
@@ -230,7 +233,8 @@ void change_width()
     ++state.moves;
     // The cursor's row is painted to its new end, unless the cursor may stand on the row's
     // last character, which an erase there would take away.
-    if (state.panel.painting && state.panel.column_on_row < std::min(old_width, state.panel.width))
+    const int column = (state.mid_write ? state.cursor : state.panel).column_on_row;
+    if (state.panel.painting && column < std::min(old_width, state.panel.width))
         (void)write_within_patience(kEraseToEndOfRow);
     if (state.panel.width > 0)
         state.panel.column_on_row = std::min(state.panel.column_on_row, state.panel.width);
@@ -306,8 +310,14 @@ void at_signal(std::string_view bytes, Progress& progress)
         // write stops the program, which goes on with it once in front.
         if (!in_background()) return;
     }
+    // The painter has gone on ahead of what the terminal took: the cursor is where the
+    // bytes written so far leave it.
+    state.cursor = state.write_start;
+    panel_after_shown(state.cursor, cut(bytes, 0, progress.done), state.streams.utf8);
+    state.mid_write = true;
     const unsigned moves = state.moves;
     act_on_signals();
+    state.mid_write = false;
     if (state.moves == moves) return;
     if (state.writing == Writing::output)
         after_a_move(bytes, progress);
@@ -323,9 +333,11 @@ struct Sent {
     std::size_t line_feeds;  // the line feeds written
 };
 
-Sent send_painted(std::string_view painted)
+// Writes painted bytes, which the painter made from the panel at start.
+Sent send_painted(std::string_view painted, const Panel& start)
 {
     Sent result = {0, false, 0};
+    state.write_start = start;
     while (!painted.empty()) {
         char converted[24 * 1024];
         const Converted piece = state.streams.utf8 ? to_utf8(painted, converted)
@@ -347,6 +359,7 @@ Sent send_painted(std::string_view painted)
             result.cut = true;
             return result;
         }
+        panel_after_shown(state.write_start, bytes, state.streams.utf8);
         painted.remove_prefix(piece.taken);
     }
     return result;
@@ -368,8 +381,9 @@ Shown show(std::string_view text)
         const unsigned moves = state.moves;
         char painted[16 * 1024];
         const std::string_view rest = cut(text, taken, text.size());
+        const Panel start = state.panel;
         const Painted piece = paint_panel(state.panel, rest, painted);
-        const Sent sent = send_painted({painted, piece.written});
+        const Sent sent = send_painted({painted, piece.written}, start);
         if (sent.error != 0) return {sent.error, taken};
         if (sent.cut) {
             taken += after_line_feeds(cut(rest, 0, piece.taken), sent.line_feeds);
@@ -434,6 +448,7 @@ void open_panel(PanelStreams streams)
     state.panel.painting = streams.colours;
     if (!state.panel.painting) return;
     // Every row from the cursor down is painted, also those the terminal will echo into.
+    state.write_start = state.panel;
     (void)write_all(state.terminal, kPanelStart, at_signal);
 }
 
@@ -480,6 +495,7 @@ void panel_follow_echo(std::span<const char> typed)
     panel_after_echo(state.panel, typed, state.streams.utf8);
     if (state.panel.row_unpainted && state.panel.painting) {
         state.panel.row_unpainted = false;
+        state.write_start = state.panel;
         (void)write_all(state.terminal, kEraseToEndOfRow, at_signal);
     }
 }

@@ -107,8 +107,8 @@ std::size_t paint_character(Writer& writer, Panel& panel, std::string_view bytes
     return 1;
 }
 
-// Moves the echo's cursor on by the cells of a character, wrapping as the terminal does.
-void echo_cells(Panel& panel, int cells)
+// Moves the cursor on by the cells of a character, wrapping as the terminal does.
+void move_by_cells(Panel& panel, int cells)
 {
     panel.row_has_text = panel.row_has_text || cells > 0;
     if (panel.width > 0 && panel.column_on_row > 0 && panel.column_on_row + cells > panel.width)
@@ -226,8 +226,30 @@ void panel_after_echo(Panel& panel, std::span<const char> typed, bool utf8)
             tab_on_row(panel);
             panel.row_has_text = true;
         } else {
-            echo_cells(panel, echoed_cells(static_cast<unsigned char>(c), utf8));
+            move_by_cells(panel, echoed_cells(static_cast<unsigned char>(c), utf8));
         }
+    }
+}
+
+void panel_after_shown(Panel& panel, std::string_view shown, bool utf8)
+{
+    std::size_t at = 0;
+    while (at < shown.size()) {
+        const auto c = static_cast<unsigned char>(shown[at]);
+        const std::size_t length = unit_length(shown, at, utf8);
+        if (c == '\n') {
+            panel.column = panel.column_on_row = 0;
+            panel.row_has_text = false;
+        } else if (c == '\r') {
+            panel.column = panel.column_on_row = 0;
+        } else if (c == '\t') {
+            tab_on_row(panel);
+            panel.row_has_text = true;
+        } else if (c >= 0x20 && c != 0x7f) {
+            // Every character of more than one byte was a GBK character, two columns wide.
+            move_by_cells(panel, length > 1 ? 2 : 1);
+        }
+        at += length;
     }
 }
 

@@ -85,6 +85,11 @@ Painted paint_panel(Panel& panel, std::string_view bytes, std::span<char> out);
 // yet. utf8 says how the terminal encodes what is typed.
 void panel_after_echo(Panel& panel, std::span<const char> typed, bool utf8);
 
+// The terminal has shown bytes that paint_panel made (converted to UTF-8 where utf8 says so):
+// moves the panel's cursor over them as the terminal moved its own, where the painter's panel
+// has gone on ahead of what the terminal took.
+void panel_after_shown(Panel& panel, std::string_view shown, bool utf8);
+
 // A few bytes for the terminal, made at run time.
 struct Sequence {
     char bytes[32];

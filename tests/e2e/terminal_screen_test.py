@@ -909,6 +909,9 @@ class SignalsDuringTheReport(unittest.TestCase):
         self.assertTrue(given_back and given_back[-1].end() == len(output), output[-40:])
         written = output[:given_back[-1].start()]
         self.assertTrue(clean.startswith(written))
+        # A line feed ends the row the write was cut in, and only such a row.
+        mid_row = not (written.endswith(b"\n") or written.endswith(b"\n" + ERASE))
+        self.assertEqual(b"\n" in given_back[-1].group(0), mid_row, output[-40:])
 
     def test_every_signal_that_ends_it_gives_the_colours_back_between_two_characters(self):
         clean = self.uninterrupted()
@@ -962,7 +965,10 @@ class SignalWithOutputStopped(unittest.TestCase):
         output.decode("utf-8")
         given_back = list(GIVEN_BACK.finditer(output))
         self.assertTrue(given_back and given_back[-1].end() == len(output), output[-40:])
-        self.assertEqual(screen_of(output, 60).cursor.attrs.bg, "default")
+        screen = screen_of(output, 60)
+        self.assertEqual(screen.cursor.attrs.bg, "default")
+        # Where the write was cut, wherever that was in the row: the shell starts a row.
+        self.assertEqual(screen.cursor.x, 0, output[-40:])
 
     def test_when_nobody_reads_the_terminal(self):
         self.check_it_ends_at_once(lambda terminal: None, lambda terminal: None)
