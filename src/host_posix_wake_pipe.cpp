@@ -13,11 +13,20 @@ namespace {
 int wake_read = -1;
 int wake_write = -1;
 
-bool set_flags(int fd)
+// Moves one end of the pipe to a descriptor of 3 or above, closed across exec: a program
+// started with a standard descriptor closed would otherwise find the pipe there. Returns the
+// new descriptor, non-blocking, or -1.
+int own_end(int fd)
 {
-    const int status = fcntl(fd, F_GETFL);
-    return status != -1 && fcntl(fd, F_SETFL, status | O_NONBLOCK) == 0 &&
-           fcntl(fd, F_SETFD, FD_CLOEXEC) == 0;
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    (void)close(fd);
+    if (moved < 0) return -1;
+    const int status = fcntl(moved, F_GETFL);
+    if (status == -1 || fcntl(moved, F_SETFL, status | O_NONBLOCK) != 0) {
+        (void)close(moved);
+        return -1;
+    }
+    return moved;
 }
 
 }  // namespace
@@ -26,13 +35,15 @@ bool open_wake(const sigset_t&)
 {
     int ends[2];
     if (pipe(ends) != 0) return false;
-    if (!set_flags(ends[0]) || !set_flags(ends[1])) {
-        (void)close(ends[0]);
-        (void)close(ends[1]);
+    const int read_end = own_end(ends[0]);
+    const int write_end = own_end(ends[1]);
+    if (read_end < 0 || write_end < 0) {
+        if (read_end >= 0) (void)close(read_end);
+        if (write_end >= 0) (void)close(write_end);
         return false;
     }
-    wake_read = ends[0];
-    wake_write = ends[1];
+    wake_read = read_end;
+    wake_write = write_end;
     return true;
 }
 
