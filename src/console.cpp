@@ -71,7 +71,9 @@ ConsoleEnding console_close()
     // the same file after the program finds it.
     if (unparsed_bytes(console.input) > 0)
         console.host->give_back_input(unparsed_bytes(console.input));
-    if (!output_failed(console.output)) console.host->give_display_back();
+    // Given back also where the output failed: the leaving bytes may not go, but what the
+    // program changed at the terminal is given back all the same.
+    console.host->give_display_back();
     console.input.next = console.input.end;
     return {console.output.error, console.input.error};
 }

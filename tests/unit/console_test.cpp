@@ -55,15 +55,16 @@ TEST(Closing, GivesUnreadInputAndTheTerminalsColoursBack)
     EXPECT_EQ(ending.output_error, 0);
 }
 
-TEST(Closing, AfterAFailedWriteLeavesTheColoursAlone)
+TEST(Closing, AfterAFailedWriteGivesTheTerminalBackAllTheSame)
 {
-    // Nothing more reaches an output that failed, the colours' end included.
+    // Nothing more of the program's output reaches an output that failed, but what the
+    // program changed at the terminal is given back on every path.
     use_memory_host("");
     fail_memory_writes(1, 5);
     request_console_colours();
     write_text("lost");
     EXPECT_EQ(console_close().output_error, 5);
-    EXPECT_EQ(colour_requests(), "+");
+    EXPECT_EQ(colour_requests(), "+-");
 }
 
 }  // namespace
