@@ -1,12 +1,11 @@
 // The POSIX host: the standard descriptors read and written as they are, waiting where one is
 // not ready (host_posix_streams.cpp); UTF-8 for a terminal that expects it
 // (host_posix_utf8.cpp); and standard output's terminal held as the program's, shown as its
-// panel where it takes colours (host_posix_terminal.cpp), which acts on the signals that its
-// handler records (host_posix_signals.cpp).
+// panel where it takes colours, by one write loop that acts on the signals its handler
+// records (host_posix_terminal.cpp, host_posix_signals.cpp).
 #include "host.h"
 
 #include <langinfo.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,14 +30,6 @@ struct HostState {
 };
 
 constinit HostState host = {};
-
-bool same_terminal(int one, int other)
-{
-    struct stat first = {};
-    struct stat second = {};
-    return fstat(one, &first) == 0 && fstat(other, &second) == 0 && S_ISCHR(first.st_mode) &&
-           S_ISCHR(second.st_mode) && first.st_rdev == second.st_rdev;
-}
 
 void look_at_the_streams()
 {
@@ -70,12 +61,8 @@ void look_at_the_streams()
 
 InputChunk read_input(std::span<char> buffer)
 {
-    panel_waits_for_input(true);
-    const InputChunk chunk =
-        read_waiting(kStdin, buffer, panel_on() ? panel_before_read : nullptr);
-    panel_waits_for_input(false);
-    panel_follow_echo(buffer.first(chunk.count));
-    return chunk;
+    if (panel_on()) return read_at_panel(buffer);
+    return read_until(kStdin, buffer, 0, true).chunk;
 }
 
 void give_back_input(std::size_t count)

@@ -13,7 +13,7 @@ namespace {
 
 // Set by the one handler, which does nothing else; cleared where the program acts on them.
 volatile sig_atomic_t ending_signal;    // a signal that ends the program
-volatile sig_atomic_t stopping_signal;  // Ctrl-Z, or a read or a write from the background
+volatile sig_atomic_t stopping_signal;  // Ctrl-Z, or a read or a write the terminal refused
 volatile sig_atomic_t continued;        // SIGCONT: the program was stopped and goes on
 volatile sig_atomic_t resized;          // SIGWINCH: the terminal has another width
 
@@ -108,9 +108,15 @@ void stop_recording_signals()
     (void)sigprocmask(SIG_SETMASK, &outside, nullptr);
 }
 
-bool signal_recorded()
+bool signal_recorded(SignalKinds kinds)
 {
-    return ending_signal != 0 || stopping_signal != 0 || continued != 0 || resized != 0;
+    const int stop = stopping_signal;
+    const bool refused = stop == SIGTTIN || stop == SIGTTOU;
+    return ((kinds & kEndingSignal) != 0 && ending_signal != 0) ||
+           ((kinds & kStopSignal) != 0 && stop != 0 && !refused) ||
+           ((kinds & kRefusedSignal) != 0 && refused) ||
+           ((kinds & kContinueSignal) != 0 && continued != 0) ||
+           ((kinds & kResizeSignal) != 0 && resized != 0);
 }
 
 int recorded_ending_signal() { return ending_signal; }
@@ -155,20 +161,27 @@ void stop_by(int signal_number)
     continued = 0;
 }
 
-Wait wait_for(int fd, short events, short* found)
+Wait wait_for(int fd, short events, SignalKinds ended_by, short* found)
 {
-    WakeWindow window;
-    open_wake_window(window);
-    Wait result = Wait::signalled;
-    int error = 0;
-    if (!signal_recorded()) {
+    for (;;) {
+        WakeWindow window;
+        open_wake_window(window);
+        if (signal_recorded(ended_by)) {
+            close_wake_window(window);
+            return Wait::signalled;
+        }
         pollfd ready = {fd, events, 0};
         const int count = wait_in_wake_window(window, ready);
-        error = errno;
-        result = count > 0 ? Wait::ready : error == EINTR ? Wait::signalled : Wait::failed;
-        if (found != nullptr) *found = ready.revents;
+        const int error = errno;
+        close_wake_window(window);
+        if (count > 0) {
+            if (found != nullptr) *found = ready.revents;
+            return Wait::ready;
+        }
+        // A signal of another kind is acted on later, where its kind is looked at.
+        if (error != EINTR) {
+            errno = error;
+            return Wait::failed;
+        }
     }
-    close_wake_window(window);
-    errno = error;
-    return result;
 }

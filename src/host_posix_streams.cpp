@@ -17,12 +17,10 @@
 
 namespace {
 
-std::int64_t now_ms()
-{
-    timespec now = {};
-    (void)clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
-}
+// What a shared, blocking description of a terminal is handed at a time once it takes more:
+// little enough that the write seldom has to wait for room, as a wait inside write(2) is one
+// that only a signal's arrival ends.
+constexpr std::size_t kSharedPiece = 512;
 
 // A terminal without canonical input and with MIN 0 gives 0 bytes while nobody has typed:
 // that is no end of the input.
@@ -33,55 +31,81 @@ bool reads_nothing_while_idle(int fd)
            settings.c_cc[VMIN] == 0;
 }
 
-// Waits for input on such a terminal; false when it hung up instead.
-bool wait_for_typing(int fd)
+int remaining_ms(std::int64_t deadline)
 {
-    short found = 0;
-    const Wait wait = wait_for(fd, POLLIN, &found);
-    return wait == Wait::signalled ||
-           (wait == Wait::ready && (found & (POLLHUP | POLLERR | POLLNVAL)) == 0);
+    const std::int64_t left = deadline - now_ms();
+    return left > 0 ? static_cast<int>(left) : 0;
 }
 
 }  // namespace
 
-int write_all(int fd, std::string_view bytes, AtSignal at_signal)
+std::int64_t now_ms()
 {
-    Progress progress = {0, bytes.size()};
-    while (progress.done < progress.end) {
-        if (at_signal != nullptr && signal_recorded()) {
-            at_signal(bytes, progress);
-            continue;
-        }
-        const ssize_t written =
-            write(fd, bytes.data() + progress.done, progress.end - progress.done);
-        if (written > 0) {
-            progress.done += static_cast<std::size_t>(written);
-        } else if (written == 0) {
-            return kWriteMadeNoProgressError;  // trying again would spin for ever
-        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (wait_for(fd, POLLOUT) == Wait::failed) return errno;
-        } else if (errno != EINTR) {
-            return errno;
-        }
-    }
-    return 0;
+    timespec now = {};
+    (void)clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
 }
 
-std::size_t write_within(int fd, std::string_view bytes, int ms)
+Written write_until(int fd, Description description, std::string_view bytes,
+                    SignalKinds ended_by)
 {
-    const std::int64_t deadline = now_ms() + ms;
+    const bool shared = description == Description::shared;
     std::size_t done = 0;
+    bool wait_first = shared;
     while (done < bytes.size()) {
-        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+        if (wait_first) {
+            const Wait wait = wait_for(fd, POLLOUT, ended_by);
+            if (wait == Wait::signalled) return {done, 0};
+            if (wait == Wait::failed) return {done, errno};
+        } else if (signal_recorded(ended_by)) {
+            return {done, 0};
+        }
+        const std::size_t left = bytes.size() - done;
+        const ssize_t written =
+            write(fd, bytes.data() + done, shared && left > kSharedPiece ? kSharedPiece : left);
         if (written > 0) {
             done += static_cast<std::size_t>(written);
+            wait_first = shared;
+        } else if (written == 0) {
+            return {done, kWriteMadeNoProgressError};  // trying again would spin for ever
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            wait_first = true;
+        } else if (errno != EINTR) {
+            return {done, errno};
+        }
+    }
+    return {done, 0};
+}
+
+int write_all(int fd, std::string_view bytes)
+{
+    return write_until(fd, Description::own, bytes, 0).error;
+}
+
+std::size_t write_before(int fd, Description description, std::string_view bytes,
+                         std::int64_t deadline)
+{
+    const bool shared = description == Description::shared;
+    std::size_t done = 0;
+    bool wait_first = shared;
+    while (done < bytes.size()) {
+        if (wait_first) {
+            pollfd ready = {fd, POLLOUT, 0};
+            const int count = poll(&ready, 1, remaining_ms(deadline));
+            if (count == 0 || (count < 0 && errno != EINTR)) break;
+            if (count < 0) continue;
+        }
+        const std::size_t left = bytes.size() - done;
+        const ssize_t written =
+            write(fd, bytes.data() + done, shared && left > kSharedPiece ? kSharedPiece : left);
+        if (written > 0) {
+            done += static_cast<std::size_t>(written);
+            wait_first = shared;
             continue;
         }
-        const int error = errno;
-        const std::int64_t left = deadline - now_ms();
-        if (written == 0 || (error != EAGAIN && error != EINTR) || left <= 0) break;
-        pollfd ready = {fd, POLLOUT, 0};
-        (void)poll(&ready, 1, static_cast<int>(left));
+        if (written == 0 || (errno != EAGAIN && errno != EINTR) || remaining_ms(deadline) == 0)
+            break;
+        wait_first = errno == EAGAIN;
     }
     return done;
 }
@@ -96,6 +120,14 @@ int write_shown(int fd, std::string_view bytes, bool utf8)
         bytes.remove_prefix(piece.taken);
     }
     return 0;
+}
+
+bool same_terminal(int one, int other)
+{
+    struct stat first = {};
+    struct stat second = {};
+    return fstat(one, &first) == 0 && fstat(other, &second) == 0 && S_ISCHR(first.st_mode) &&
+           S_ISCHR(second.st_mode) && first.st_rdev == second.st_rdev;
 }
 
 void grow_output_pipe([[maybe_unused]] int fd)
@@ -113,24 +145,33 @@ void grow_output_pipe([[maybe_unused]] int fd)
 #endif
 }
 
-InputChunk read_waiting(int fd, std::span<char> buffer, BeforeWait before_wait)
+Read read_until(int fd, std::span<char> buffer, SignalKinds ended_by, bool read_at_once)
 {
+    bool wait_first = !read_at_once;
     for (;;) {
-        if (before_wait != nullptr && before_wait()) {
-            const Wait wait = wait_for(fd, POLLIN);
-            if (wait == Wait::signalled) continue;
-            if (wait == Wait::failed) return {0, errno};
+        if (wait_first) {
+            short found = 0;
+            const Wait wait = wait_for(fd, POLLIN, ended_by, &found);
+            if (wait == Wait::signalled) return {{0, 0}, true};
+            if (wait == Wait::failed) return {{0, errno}, false};
         }
         const ssize_t count = read(fd, buffer.data(), buffer.size());
-        if (count > 0) return {static_cast<std::size_t>(count), 0};
+        if (count > 0) return {{static_cast<std::size_t>(count), 0}, false};
         if (count == 0) {
-            if (reads_nothing_while_idle(fd) && wait_for_typing(fd)) continue;
-            return {0, 0};
-        }
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (wait_for(fd, POLLIN) == Wait::failed) return {0, errno};
+            if (!reads_nothing_while_idle(fd)) return {{0, 0}, false};
+            // Nothing typed yet: a wait for typing, which a hang-up ends for good.
+            short found = 0;
+            const Wait wait = wait_for(fd, POLLIN, ended_by, &found);
+            if (wait == Wait::signalled) return {{0, 0}, true};
+            if (wait == Wait::failed) return {{0, errno}, false};
+            if ((found & (POLLHUP | POLLERR | POLLNVAL)) != 0) return {{0, 0}, false};
+            wait_first = false;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            wait_first = true;
         } else if (errno != EINTR) {
-            return {0, errno};
+            return {{0, errno}, false};
+        } else if (signal_recorded(ended_by)) {
+            return {{0, 0}, true};
         }
     }
 }

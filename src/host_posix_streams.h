@@ -1,14 +1,17 @@
-// Reads and writes on the standard descriptors that lose no byte: a descriptor that is not
-// ready is waited on (a parent may have left it non-blocking; its flags are shared with that
-// parent, so they are not changed), a write is carried on until every byte is taken, and the
-// end of the input is told from a terminal that only has nothing typed yet.
+// Reads and writes on descriptors that lose no byte: a descriptor that is not ready is waited
+// on (a parent may have left it non-blocking; its flags are shared with that parent, so they
+// are not changed), a write is carried on until every byte is taken, and the end of the input
+// is told from a terminal that only has nothing typed yet. A wait here ends when a signal of
+// the kinds the caller names is recorded, and the caller is told; nothing here acts on one.
 #ifndef PAIBAN_SRC_HOST_POSIX_STREAMS_H
 #define PAIBAN_SRC_HOST_POSIX_STREAMS_H
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "host_posix_signals.h"
 #include "input_chunk.h"
 
 // The bytes from from to to, which lie within them. (substr checks, and its exception would
@@ -22,40 +25,58 @@ constexpr int kStdin = 0;
 constexpr int kStdout = 1;
 constexpr int kStderr = 2;
 
-// How far a write has come: its first done bytes are written, and it ends at end.
-struct Progress {
-    std::size_t done;
-    std::size_t end;
+// How a descriptor is written. own: written at once, and waited on when it would block (a
+// pipe, a file, the program's own non-blocking description of its terminal). shared: a
+// blocking description of the terminal that the program shares with others, whose flags it
+// leaves alone: each write first waits until it takes more and then hands it a small piece,
+// so that a signal nearly always finds the program in a wait that it ends.
+enum class Description { own, shared };
+
+// How far a write came: count bytes taken, and 0 or the error code (kWriteMadeNoProgressError
+// for a write that took none).
+struct Written {
+    std::size_t count;
+    int error;
 };
 
-// Called during a write while a signal is recorded: acts on the signal, and may write some of
-// the bytes itself (moving done on) or end the write sooner (moving end back).
-using AtSignal = void (*)(std::string_view bytes, Progress& progress);
+// Writes the bytes until all are taken, a write fails, or a signal of the kinds given is
+// recorded (then count is less than the size, and error 0).
+Written write_until(int fd, Description description, std::string_view bytes,
+                    SignalKinds ended_by);
 
-// Writes all of the bytes. With at_signal, a recorded signal is handed to it before the next
-// write, and the write ends where it says. Returns 0, or the error code
-// (kWriteMadeNoProgressError for a write that took none).
-int write_all(int fd, std::string_view bytes, AtSignal at_signal = nullptr);
+// Writes all of the bytes, as long as it takes. Returns 0 or the error code.
+int write_all(int fd, std::string_view bytes);
 
-// Writes as much of the bytes as fd takes within ms milliseconds, heedless of signals.
-// Returns how many it took.
-std::size_t write_within(int fd, std::string_view bytes, int ms);
+// Returns the time in milliseconds on a clock that only goes forward.
+std::int64_t now_ms();
+
+// Writes as much of the bytes as fd takes before the deadline (on now_ms's clock), heedless
+// of signals. Returns how many it took.
+std::size_t write_before(int fd, Description description, std::string_view bytes,
+                         std::int64_t deadline);
 
 // Writes the GBK bytes as the stream shows text: converted to UTF-8 in pieces of whole
 // characters where utf8 is set, unchanged otherwise.
 int write_shown(int fd, std::string_view bytes, bool utf8);
 
-// Called before a read may wait; returns whether to wait for input in a wait that a signal
-// ends, or to read at once (a read from the background, which stops the program).
-using BeforeWait = bool (*)();
+// Returns whether the two descriptors are one terminal.
+bool same_terminal(int one, int other);
 
 // Where fd is a pipe, grows it to hold a whole output buffer's writes, so that the reader
 // takes each write at once instead of waiting for it in pieces. A pipe already as large is
 // left as it is, and where the system refuses or has no means, nothing changes.
 void grow_output_pipe(int fd);
 
-// Reads the next bytes, waiting for them as long as it takes; with before_wait, every wait
-// is first handed to it.
-InputChunk read_waiting(int fd, std::span<char> buffer, BeforeWait before_wait);
+// What one read came to: bytes, the end or a failure; or, with signalled, a signal of the
+// kinds given was recorded before anything was read.
+struct Read {
+    InputChunk chunk;
+    bool signalled;
+};
+
+// Reads the next bytes, waiting for them as long as it takes, first in a wait unless
+// read_at_once (a read that the terminal refuses from the background is made at once: it
+// stops the program).
+Read read_until(int fd, std::span<char> buffer, SignalKinds ended_by, bool read_at_once);
 
 #endif  // PAIBAN_SRC_HOST_POSIX_STREAMS_H

@@ -6,49 +6,40 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "host_posix_signals.h"
 #include "host_posix_streams.h"
 #include "host_posix_utf8.h"
 #include "terminal.h"
+#include "transcript.h"
 
 namespace {
 
-// How long a terminal that takes nothing is given for the rest of a character and for the
-// colours' reset before the program stops or ends without them.
-constexpr int kPatienceMs = 100;
+// How long a terminal that takes nothing is given for the rest of a character and the
+// colours' reset when a signal ends the program. A stop has no such limit: it waits.
+constexpr int kEndingPatienceMs = 100;
 
-// What a write to the terminal is: the program's output, which goes on where it stood after a
-// stop; the screen shown again after one, which starts over after the next; or the last bytes
-// before the end, which only an ending signal cuts short.
-enum class Writing { output, repaint, last_bytes };
+// The painted bytes of one piece, and what they become in UTF-8: a GBK character of two
+// bytes becomes three, a byte that is no GBK stays one.
+constexpr std::size_t kPieceCapacity = std::size_t{16} * 1024;
+constexpr std::size_t kConvertedCapacity = kPieceCapacity / 2 * 3 + kLongestConvertedCharacter;
 
-struct PanelState {
+struct TerminalState {
     PanelStreams streams;
-    bool on;                 // standard output is held as the program's terminal
-    bool held;               // the program set NOFLSH, so that a key's signal drops no output
-    bool away;               // the program stopped or was in the background: shown again
-    bool waiting_for_input;  // the program waits for an answer to the prompt
-    bool repaint_pending;    // the screen since the prompt is to be shown again
-    int terminal;            // the terminal's description that the program writes to
-    int shared_flags;        // standard output's flags, where the program made it non-blocking
-    unsigned moves;          // counts the changes of the panel under bytes already painted
-    Writing writing;
-    bool finishing;          // the panel moved: the output goes on only to its line's end
-    bool line_finished;      // ... and that line end is written
-    std::size_t sent;        // where the write that at_signal acts in ends
-    Panel panel;             // where the cursor stands once all that was painted is shown
-    Panel write_start;       // where it stood when the bytes now being written began
-    bool mid_write;          // signals are acted on with the cursor at cursor, not panel's
-    Panel cursor;
-    Transcript transcript;  // what the screen shows from the prompt on
-    bool prompt_pending;    // a prompt starts after the next prompt_after bytes written
-    std::size_t prompt_after;
+    bool on;                  // standard output is held as the program's terminal
+    int fd;                   // the terminal's description that the program writes to
+    Description description;  // the program's own, or standard output's, shared
+    bool held;                // the program set NOFLSH, so that a key's signal drops no output
+    bool away;                // stopped or in the background: nothing is painted until in front
+    bool waiting_for_input;   // the program waits for an answer to the prompt
+    bool repaint_due;         // the screen since the prompt is to be shown again
+    Cursor cursor;            // where the terminal's cursor is once all written is shown
+    Transcript transcript;    // what the screen shows from the prompt on
 };
 
-constinit PanelState state = {};
+constinit TerminalState state = {};
 
 // The terminal names the foreground process group: another one is the background. A
 // terminal that is not the program's controlling one names none, and is no background.
@@ -64,13 +55,10 @@ bool in_front() { return tcgetpgrp(kStdout) == getpgrp(); }
 void read_width()
 {
     winsize size = {};
-    state.panel.width = ioctl(kStdout, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+    state.cursor.width = ioctl(kStdout, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
 }
 
-std::size_t write_within_patience(std::string_view bytes)
-{
-    return write_within(state.terminal, bytes, kPatienceMs);
-}
+// ---- The terminal's settings, held while in front and given back ----
 
 bool no_flush_set()
 {
@@ -86,12 +74,6 @@ bool settings_taken_back() { return state.held && !no_flush_set(); }
 // NOFLSH is left as theirs.
 void hold()
 {
-    if (state.terminal == kStdout && state.shared_flags < 0) {
-        const int flags = fcntl(kStdout, F_GETFL);
-        if (flags >= 0 && (flags & O_NONBLOCK) == 0 &&
-            fcntl(kStdout, F_SETFL, flags | O_NONBLOCK) == 0)
-            state.shared_flags = flags;
-    }
     termios settings;
     if (!in_front() || tcgetattr(kStdout, &settings) != 0) return;
     if ((settings.c_lflag & NOFLSH) != 0) return;
@@ -99,7 +81,8 @@ void hold()
     if (tcsetattr(kStdout, TCSANOW, &settings) == 0) state.held = true;
 }
 
-// Gives the terminal's settings and standard output's flags back as they were.
+// Gives the terminal's settings back as they were. From the background they are the shell's
+// or another job's now, and are left alone.
 void release()
 {
     if (state.held && !in_background()) {
@@ -110,8 +93,6 @@ void release()
         }
     }
     state.held = false;
-    if (state.shared_flags >= 0) (void)fcntl(kStdout, F_SETFL, state.shared_flags);
-    state.shared_flags = -1;
 }
 
 // Input typed ahead goes where the terminal would have thrown it without NOFLSH, so that no
@@ -123,92 +104,187 @@ void drop_typed_ahead(int signal_number)
     if (from_a_key && state.held) (void)tcflush(kStdout, TCIFLUSH);
 }
 
-// How long a helper waits for a terminal that takes nothing to take the last bytes.
-constexpr unsigned kHelperPatienceSeconds = 60;
+// ---- The end ----
 
 // Room for the rest of a character or a sequence and the bytes that leave the panel.
 constexpr std::size_t kLastBytesCapacity = 64;
 
-// The terminal takes nothing now (its output stopped with Ctrl-S, say), and the program ends:
-// a helper process writes the rest once it does, so that what comes after it is shown whole
-// and in the terminal's own colours. Its write holds the terminal's write lock while it
-// waits, so the shell's words come after it; it gives up after a while.
-void hand_over(std::string_view rest)
+// Gives the terminal the rest of what was started and the bytes that leave the panel, within
+// the patience. Output the user stopped (Ctrl-S) is started again for them: TCOON alone only
+// undoes a TCOOFF, which is why both are made. Where the terminal takes nothing even so (nobody
+// reads it), they are lost.
+void give_last_bytes(std::string_view unfinished, const Sequence& leaving)
 {
-    if (rest.empty() || fork() != 0) return;
-    for (int signal_number = 1; signal_number < NSIG; ++signal_number)
-        (void)signal(signal_number, SIG_DFL);
-    // The program may lead the terminal's session: its end hangs the group up.
-    (void)signal(SIGHUP, SIG_IGN);
-    sigset_t none;
-    (void)sigemptyset(&none);
-    (void)sigprocmask(SIG_SETMASK, &none, nullptr);
-    (void)alarm(kHelperPatienceSeconds);
-    const int flags = fcntl(state.terminal, F_GETFL);
-    if (flags >= 0) (void)fcntl(state.terminal, F_SETFL, flags & ~O_NONBLOCK);
-    (void)write_all(state.terminal, rest);
-    _exit(0);
-}
-
-// Writes the bytes that leave the panel after unfinished, the rest of a character or a
-// sequence, restarting output stopped by TCOOFF where the terminal takes them in no other
-// way; for good, a helper writes what it still does not take.
-void leave(Leaving how, std::string_view unfinished = {})
-{
-    const Sequence leaving = leaving_sequence(state.mid_write ? state.cursor : state.panel, how);
     char joined[kLastBytesCapacity];
-    const std::size_t length = std::min(unfinished.size(), sizeof joined - sizeof leaving.bytes);
+    const std::size_t length = unfinished.size() < sizeof joined - sizeof leaving.bytes
+                                   ? unfinished.size()
+                                   : sizeof joined - sizeof leaving.bytes;
     if (length > 0) std::memcpy(joined, unfinished.data(), length);
     std::memcpy(joined + length, leaving.bytes, leaving.length);
     const std::string_view bytes = {joined, length + leaving.length};
-    std::size_t done = write_within_patience(bytes);
+    const std::int64_t deadline = now_ms() + kEndingPatienceMs;
+    std::size_t done = write_before(state.fd, state.description, bytes, now_ms());
     if (done < bytes.size() && !in_background()) {
+        (void)tcflow(kStdout, TCOOFF);
         (void)tcflow(kStdout, TCOON);
-        done += write_within_patience(cut(bytes, done, bytes.size()));
     }
-    if (how == Leaving::for_good) hand_over(cut(bytes, done, bytes.size()));
-    state.panel.painting = false;
+    (void)write_before(state.fd, state.description, cut(bytes, done, bytes.size()), deadline);
 }
 
-[[noreturn]] void end_now(int signal_number, std::string_view unfinished = {})
+// Ends the program by the signal: the terminal is given the rest of what was started and the
+// bytes that leave the panel (unless it is away), and then, whether or not they went, its
+// settings back.
+[[noreturn]] void end_now(int signal_number, std::string_view unfinished, const Sequence& leaving)
 {
     drop_typed_ahead(signal_number);
-    leave(Leaving::for_good, unfinished);
+    if (!state.away) give_last_bytes(unfinished, leaving);
     release();
     end_by(signal_number);
 }
 
-// After a stop, or a start in the background: in front, the panel is taken up again at the
-// start of the cursor's row (the shell wrote last), and the screen since the prompt is shown
-// again where the program waits for an answer; in the background nothing is painted.
+// ---- Writing ----
+
+// How an ending signal that comes in the middle of a write cuts it: where the character or
+// sequence the bytes written so far stand in ends, or after the whole write.
+enum class Cut { after_a_character, after_all };
+
+// What a write came to: an error, or, with refused, the terminal refused all of it from the
+// background and the program stopped until it was in front again.
+struct Sent {
+    int error;
+    bool refused;
+};
+
+// Where a write starts and where it leaves the cursor: what an ending signal needs to give the
+// terminal back from wherever the write was cut.
+struct Span {
+    bool painting;
+    bool starts_at_row_start;
+    bool ends_at_row_start;
+};
+
+[[noreturn]] void end_in_write(int signal_number, std::string_view bytes, std::size_t done,
+                               Cut how, const Span& span)
+{
+    if (how == Cut::after_all) {
+        end_now(signal_number, cut(bytes, done, bytes.size()),
+                leaving_for_good(span.painting, span.ends_at_row_start));
+    }
+    const std::size_t clean = clean_end(bytes, done, state.streams.utf8);
+    const bool row_start = ends_at_row_start(cut(bytes, 0, clean), span.starts_at_row_start);
+    end_now(signal_number, cut(bytes, done, clean), leaving_for_good(span.painting, row_start));
+}
+
+void resume();
+
+// Stops the program where the terminal refused a write or a read from the background; it goes
+// on once continued, unless an ending signal came meanwhile.
+void stop_refused()
+{
+    const int signal_number = take_recorded_stop();
+    state.away = true;
+    stop_by(signal_number);
+    if (recorded_ending_signal() == 0) resume();
+}
+
+// Writes the bytes to the terminal, waiting as long as it takes. A stop, a resize or a
+// continue recorded meanwhile waits for the end of the write, where the cursor is known; an
+// ending signal ends the program at once, cutting the write as how says.
+Sent send(std::string_view bytes, Cut how, const Span& span)
+{
+    SignalKinds ended_by = kEndingSignal | kRefusedSignal;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const Written written =
+            write_until(state.fd, state.description, cut(bytes, done, bytes.size()), ended_by);
+        done += written.count;
+        if (written.error != 0) return {written.error, false};
+        if (const int ending = recorded_ending_signal(); ending != 0)
+            end_in_write(ending, bytes, done, how, span);
+        if (!signal_recorded(kRefusedSignal)) continue;
+        if (!in_background()) {
+            ended_by = kEndingSignal;  // a stop sent from elsewhere: it waits for the end
+            continue;
+        }
+        stop_refused();
+        // Nothing was shown: the caller paints it again for the cursor as it is now. (A job
+        // is moved to the background only while stopped, so a refusal comes at a start.)
+        if (done == 0) return {0, true};
+    }
+    return {0, false};
+}
+
+// Writes a few bytes of the program's own; after them the cursor is where after says.
+int send_sequence(std::string_view bytes, const Cursor& after)
+{
+    return send(bytes, Cut::after_all,
+                {after.painting, at_row_start(state.cursor), at_row_start(after)})
+        .error;
+}
+
+// Writes a piece that paint_piece made from the cursor as it is, converted where the terminal
+// expects UTF-8.
+Sent send_piece(std::string_view painted)
+{
+    Span span = {state.cursor.painting, at_row_start(state.cursor), false};
+    if (!state.streams.utf8) return send(painted, Cut::after_a_character, span);
+    // The room takes a whole piece; should a byte that is no GBK ever make it larger, the
+    // rest goes as a part of its own.
+    char converted[kConvertedCapacity];
+    for (bool first = true; !painted.empty(); first = false) {
+        const Converted part = to_utf8(painted, converted);
+        const Sent sent = send(part.utf8, Cut::after_a_character, span);
+        if (sent.error != 0 || (sent.refused && first)) return sent;
+        if (sent.refused) continue;  // nothing of this part was shown yet
+        span.starts_at_row_start = ends_at_row_start(part.utf8, span.starts_at_row_start);
+        painted.remove_prefix(part.taken);
+    }
+    return {0, false};
+}
+
+// ---- Signals, acted on where the cursor is known ----
+
+// Before a stop the terminal gets its own colours back; once continued in front, the panel is
+// taken up again at the start of the cursor's row (the shell wrote last), and the screen since
+// the prompt is shown again where the program waits for an answer; in the background nothing
+// is painted.
 void resume()
 {
     read_width();
-    ++state.moves;
-    state.panel.column = state.panel.column_on_row = 0;
-    state.panel.row_unpainted = true;
-    state.panel.row_has_text = false;
+    state.cursor.column = state.cursor.column_on_row = 0;
+    state.cursor.row_unpainted = true;
+    state.cursor.row_has_text = false;
     if (in_background()) {
         state.away = true;
         return;
     }
     state.away = false;
     hold();
-    state.panel.painting = state.streams.colours;
-    (void)write_within_patience(view(resuming_sequence(state.panel)));
-    state.panel.row_unpainted = !state.panel.painting;
-    state.repaint_pending = state.waiting_for_input;
+    state.cursor.painting = state.streams.colours;
+    Cursor after = state.cursor;
+    after.row_unpainted = !after.painting;
+    (void)send_sequence(view(resuming_sequence(state.cursor)), after);
+    state.cursor = after;
+    state.repaint_due = state.waiting_for_input;
 }
 
-// Stops as the default action would, and goes on from here once continued, unless an ending
-// signal came meanwhile: that one is acted on first.
+// Stops as the default action would, once the terminal has taken every byte that leaves the
+// panel, however long that takes; goes on from here once continued, unless an ending signal
+// came meanwhile: that one is acted on first.
 void stop_now(int signal_number)
 {
-    const bool away_already = state.away;
-    if (!away_already) leave(Leaving::for_a_stop);
+    if (!state.away) {
+        Cursor after = state.cursor;
+        after.painting = false;
+        (void)send_sequence(view(leaving_for_a_stop(state.cursor)), after);
+        state.cursor = after;
+    }
     drop_typed_ahead(signal_number);
     release();
     state.away = true;
+    // A stop asked for again while the terminal took the leaving bytes (Ctrl-Z pressed twice
+    // at a slow terminal) is this one.
+    (void)take_recorded_stop();
     stop_by(signal_number);
     if (recorded_ending_signal() == 0) resume();
 }
@@ -222,29 +298,29 @@ void continue_alone()
         resume();
         return;
     }
-    if (state.panel.painting) (void)write_within_patience(kColoursOn);
+    if (state.cursor.painting) (void)send_sequence(kColoursOn, state.cursor);
 }
 
 void change_width()
 {
-    const int old_width = state.panel.width;
+    const int old_width = state.cursor.width;
     read_width();
-    if (state.panel.width == old_width) return;
-    ++state.moves;
+    const int width = state.cursor.width;
+    if (width == old_width) return;
     // The cursor's row is painted to its new end, unless the cursor may stand on the row's
     // last character, which an erase there would take away.
-    const int column = (state.mid_write ? state.cursor : state.panel).column_on_row;
-    if (state.panel.painting && column < std::min(old_width, state.panel.width))
-        (void)write_within_patience(kEraseToEndOfRow);
-    if (state.panel.width > 0)
-        state.panel.column_on_row = std::min(state.panel.column_on_row, state.panel.width);
+    if (state.cursor.painting && state.cursor.column_on_row < (width < old_width ? width : old_width))
+        (void)send_sequence(kEraseToEndOfRow, state.cursor);
+    if (width > 0 && state.cursor.column_on_row > width) state.cursor.column_on_row = width;
 }
 
-// Acts on every signal recorded, where the terminal stands between two characters.
+// Acts on every signal recorded; called only where the terminal's cursor is known.
 void act_on_signals()
 {
     for (;;) {
-        if (const int ending = recorded_ending_signal(); ending != 0) end_now(ending);
+        if (const int ending = recorded_ending_signal(); ending != 0)
+            end_now(ending, {},
+                    leaving_for_good(state.cursor.painting, at_row_start(state.cursor)));
         if (const int stopping = take_recorded_stop(); stopping != 0)
             stop_now(stopping);
         else if (take_recorded_continue())
@@ -256,159 +332,30 @@ void act_on_signals()
     }
 }
 
-// The last bytes are written whole; only an ending signal acts on them, after them.
-void at_signal_in_last_bytes(std::string_view bytes, Progress& progress)
-{
-    const std::size_t written =
-        write_within_patience(cut(bytes, progress.done, progress.end));
-    progress.done += written;
-    if (const int ending = recorded_ending_signal(); ending != 0) {
-        hand_over(cut(bytes, progress.done, progress.end));
-        release();
-        end_by(ending);
-    }
-    // A terminal that is another job's now takes nothing before the end: they are let go.
-    if (written == 0 && in_background()) progress.end = progress.done;
-}
-
-// Where the panel moved while output was written, the rest of the bytes were painted for a
-// panel that is no more: they go on to the end of their line, and the rest is painted again.
-void after_a_move(std::string_view bytes, Progress& progress)
-{
-    state.finishing = true;
-    const std::size_t end = line_end_from(bytes, progress.done);
-    if (end != std::string_view::npos && end <= progress.end) {
-        progress.end = end;
-        state.line_finished = true;
-    }
-}
-
-// A signal is acted on once the bytes written so far end a character or a sequence: the rest
-// of one started is written first. Where the terminal takes none of it within the patience, a
-// signal that ends the program ends it, and a helper writes the rest and the reset once the
-// terminal takes them; a stop waits until the terminal takes the rest, unless the terminal is
-// another job's now.
-void at_signal(std::string_view bytes, Progress& progress)
-{
-    if (state.writing == Writing::last_bytes) {
-        at_signal_in_last_bytes(bytes, progress);
-        return;
-    }
-    const std::size_t clean = std::min(clean_end(bytes, progress.done, state.streams.utf8),
-                                       progress.end);
-    progress.done += write_within_patience(cut(bytes, progress.done, clean));
-    if (progress.done < clean && !in_background()) {
-        // Output the user stopped (Ctrl-S) is started again: a key or a kill asks for the
-        // program to stop or end now.
-        (void)tcflow(kStdout, TCOON);
-        progress.done += write_within_patience(cut(bytes, progress.done, clean));
-    }
-    if (progress.done < clean) {
-        if (const int ending = recorded_ending_signal(); ending != 0)
-            end_now(ending, cut(bytes, progress.done, clean));
-        // A stop waits for the rest, unless the terminal is another job's now: a background
-        // write stops the program, which goes on with it once in front.
-        if (!in_background()) return;
-    }
-    // The painter has gone on ahead of what the terminal took: the cursor is where the
-    // bytes written so far leave it.
-    state.cursor = state.write_start;
-    panel_after_shown(state.cursor, cut(bytes, 0, progress.done), state.streams.utf8);
-    state.mid_write = true;
-    const unsigned moves = state.moves;
-    act_on_signals();
-    state.mid_write = false;
-    if (state.moves == moves) return;
-    if (state.writing == Writing::output)
-        after_a_move(bytes, progress);
-    else if (state.repaint_pending)
-        progress.end = progress.done;  // shown again from its start
-    state.sent = progress.end;
-}
-
-// How a piece of painted bytes went to the terminal.
-struct Sent {
-    int error;
-    bool cut;                // the panel moved: the output was written to a line's end only
-    std::size_t line_feeds;  // the line feeds written
-};
-
-// Writes painted bytes, which the painter made from the panel at start.
-Sent send_painted(std::string_view painted, const Panel& start)
-{
-    Sent result = {0, false, 0};
-    state.write_start = start;
-    while (!painted.empty()) {
-        char converted[24 * 1024];
-        const Converted piece = state.streams.utf8 ? to_utf8(painted, converted)
-                                                   : Converted{painted.size(), painted};
-        std::string_view bytes = piece.utf8;
-        if (state.finishing) {
-            if (const std::size_t end = line_end_from(bytes, 0); end != std::string_view::npos) {
-                bytes = cut(bytes, 0, end);
-                state.line_finished = true;
-            }
-        }
-        state.sent = bytes.size();
-        result.error = write_all(state.terminal, bytes, at_signal);
-        if (result.error != 0) return result;
-        const std::string_view sent = cut(bytes, 0, state.sent);
-        result.line_feeds += static_cast<std::size_t>(std::count(sent.begin(), sent.end(), '\n'));
-        if (state.writing == Writing::repaint && state.sent < bytes.size()) return result;
-        if (state.line_finished) {
-            result.cut = true;
-            return result;
-        }
-        panel_after_shown(state.write_start, bytes, state.streams.utf8);
-        painted.remove_prefix(piece.taken);
-    }
-    return result;
-}
-
-// Paints and writes the text; where the panel moves on the way, what is left from the next
-// line on is painted again for the panel as it is then. Returns how much of the text was
-// written, or the error.
+// How much of a text show wrote, and the error.
 struct Shown {
     int error;
     std::size_t taken;
 };
 
-Shown show(std::string_view text)
+// Paints and writes the text piece by piece, acting on what was recorded between pieces. The
+// screen since the prompt (a repaint) is given up once a stop asks for it to be shown again.
+Shown show(std::string_view text, bool repaint)
 {
     std::size_t taken = 0;
     while (taken < text.size()) {
-        state.finishing = state.line_finished = false;
-        const unsigned moves = state.moves;
-        char painted[16 * 1024];
-        const std::string_view rest = cut(text, taken, text.size());
-        const Panel start = state.panel;
-        const Painted piece = paint_panel(state.panel, rest, painted);
-        const Sent sent = send_painted({painted, piece.written}, start);
+        act_on_signals();
+        if (repaint && state.repaint_due) break;
+        char painted[kPieceCapacity];
+        Cursor after = state.cursor;
+        const Painted piece = paint_piece(after, cut(text, taken, text.size()), painted);
+        const Sent sent = send_piece({painted, piece.written});
         if (sent.error != 0) return {sent.error, taken};
-        if (sent.cut) {
-            taken += after_line_feeds(cut(rest, 0, piece.taken), sent.line_feeds);
-            state.panel.column = state.panel.column_on_row = 0;
-            state.panel.row_unpainted = true;
-            state.panel.row_has_text = false;
-        } else if (state.writing == Writing::repaint && state.moves != moves &&
-                   state.repaint_pending) {
-            return {0, taken};
-        } else {
-            taken += piece.taken;
-        }
+        if (sent.refused) continue;
+        state.cursor = after;
+        taken += piece.taken;
     }
     return {0, taken};
-}
-
-// Shows the screen since the prompt again, as often as a stop asks for it.
-void repaint_after_stops()
-{
-    while (state.repaint_pending && !state.away) {
-        state.repaint_pending = false;
-        state.writing = Writing::repaint;
-        (void)show(transcript_text(state.transcript));
-        state.writing = Writing::output;
-    }
 }
 
 bool echoes()
@@ -417,15 +364,42 @@ bool echoes()
     return tcgetattr(kStdin, &settings) == 0 && (settings.c_lflag & ECHO) != 0;
 }
 
-// The panel is written through a description of the terminal of the program's own, which it
-// can make non-blocking without touching the shell's: a write then never blocks, and every
-// wait is one that a signal ends. Where the terminal cannot be opened again (it is another
-// user's), standard output made non-blocking while the program holds it.
-int open_own_terminal()
+// The terminal has echoed what was read: it is kept for the screen shown again after a stop,
+// and the fresh row it took the cursor to is painted at once.
+void follow_echo(std::span<const char> typed)
 {
+    if (!state.streams.echo_followed || !echoes()) return;
+    add_echo_to_transcript(state.transcript, typed, state.streams.utf8);
+    cursor_after_echo(state.cursor, typed, state.streams.utf8);
+    if (state.cursor.row_unpainted && state.cursor.painting) {
+        Cursor after = state.cursor;
+        after.row_unpainted = false;
+        (void)send_sequence(kEraseToEndOfRow, after);
+        state.cursor = after;
+    }
+}
+
+// The panel is written through a description of the terminal of the program's own, which it
+// makes non-blocking without touching the shell's, at a descriptor above the standard ones
+// (with one of them closed, it would otherwise take its place). Where the terminal cannot be
+// opened again (it is another user's), standard output's shared description is written.
+void open_own_terminal()
+{
+    state.fd = kStdout;
+    state.description = Description::shared;
     const char* name = ttyname(kStdout);
-    const int fd = name != nullptr ? open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
-    return fd >= 0 ? fd : kStdout;
+    const int opened =
+        name != nullptr ? open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (opened < 0) return;
+    const int fd = opened > kStderr ? opened : fcntl(opened, F_DUPFD_CLOEXEC, kStderr + 1);
+    if (fd != opened) (void)close(opened);
+    if (fd < 0) return;
+    if (!same_terminal(fd, kStdout)) {
+        (void)close(fd);
+        return;
+    }
+    state.fd = fd;
+    state.description = Description::own;
 }
 
 }  // namespace
@@ -433,10 +407,9 @@ int open_own_terminal()
 void open_panel(PanelStreams streams)
 {
     state.streams = streams;
-    state.shared_flags = -1;
-    state.terminal = open_own_terminal();
+    open_own_terminal();
     read_width();
-    state.panel.row_unpainted = true;
+    state.cursor.row_unpainted = true;
     state.on = true;
     begin_transcript(state.transcript);
     record_signals();
@@ -445,78 +418,60 @@ void open_panel(PanelStreams streams)
         return;
     }
     hold();
-    state.panel.painting = streams.colours;
-    if (!state.panel.painting) return;
+    state.cursor.painting = streams.colours;
     // Every row from the cursor down is painted, also those the terminal will echo into.
-    state.write_start = state.panel;
-    (void)write_all(state.terminal, kPanelStart, at_signal);
+    if (state.cursor.painting) (void)send_sequence(kPanelStart, state.cursor);
 }
 
 bool panel_on() { return state.on; }
 
-namespace {
-
-void keep_for_the_transcript(std::string_view written)
-{
-    if (state.prompt_pending) {
-        if (written.size() < state.prompt_after) {
-            state.prompt_after -= written.size();
-            return;
-        }
-        written.remove_prefix(state.prompt_after);
-        state.prompt_pending = false;
-        begin_transcript(state.transcript);
-    }
-    add_output_to_transcript(state.transcript, written);
-}
-
-}  // namespace
-
 int write_to_panel(std::string_view bytes)
 {
-    const Shown shown = show(bytes);
-    keep_for_the_transcript(cut(bytes, 0, shown.taken));
+    const Shown shown = show(bytes, false);
+    add_output_to_transcript(state.transcript, cut(bytes, 0, shown.taken));
     return shown.error;
 }
 
-bool panel_before_read()
+InputChunk read_at_panel(std::span<char> buffer)
 {
-    act_on_signals();
-    repaint_after_stops();
-    return !state.streams.stdin_terminal || !in_background();
-}
-
-void panel_waits_for_input(bool waiting) { state.waiting_for_input = waiting; }
-
-void panel_follow_echo(std::span<const char> typed)
-{
-    if (!state.on || !state.streams.echo_followed || !echoes()) return;
-    add_echo_to_transcript(state.transcript, typed, state.streams.utf8);
-    panel_after_echo(state.panel, typed, state.streams.utf8);
-    if (state.panel.row_unpainted && state.panel.painting) {
-        state.panel.row_unpainted = false;
-        state.write_start = state.panel;
-        (void)write_all(state.terminal, kEraseToEndOfRow, at_signal);
+    state.waiting_for_input = true;
+    Read read = {};
+    for (;;) {
+        act_on_signals();
+        if (state.repaint_due) {
+            state.repaint_due = false;
+            (void)show(transcript_text(state.transcript), true);
+            continue;
+        }
+        // From the background a read of the terminal is refused at once, which stops the
+        // program; waiting for it first would wait for nothing.
+        const bool at_once = state.streams.stdin_terminal && in_background();
+        read = read_until(kStdin, buffer, kAnySignal, at_once);
+        if (!read.signalled) break;
     }
+    state.waiting_for_input = false;
+    follow_echo(buffer.first(read.chunk.count));
+    return read.chunk;
 }
 
-void panel_begin_prompt(std::size_t after)
-{
-    state.prompt_pending = true;
-    state.prompt_after = after;
-}
+void panel_begin_prompt(std::size_t after) { expect_prompt(state.transcript, after); }
 
-// Stops and resizes recorded from here on are left to the defaults, once the terminal is
-// given back: a Ctrl-Z during the last bytes stops the program in the shell's colours.
+// A stop recorded from here on, also during the last bytes, is taken by its default action
+// once the terminal is given back: the program stops in the shell's colours.
 void close_panel()
 {
     if (!state.on) return;
     act_on_signals();
-    state.writing = Writing::last_bytes;
-    const Sequence leaving = leaving_sequence(state.panel, Leaving::for_good);
-    state.panel.painting = false;
-    (void)write_all(state.terminal, view(leaving), at_signal);
+    if (!state.away) {
+        Cursor after = state.cursor;
+        after.painting = false;
+        after.column_on_row = 0;
+        after.row_has_text = false;
+        (void)send_sequence(
+            view(leaving_for_good(state.cursor.painting, at_row_start(state.cursor))), after);
+    }
     release();
     state.on = false;
     stop_recording_signals();
+    if (state.description == Description::own) (void)close(state.fd);
 }

@@ -1,14 +1,17 @@
 // Standard output as the program's terminal: where it takes colours, black on bright white
-// across every row the program writes (its panel); given back in the terminal's own colours
-// whenever the program stops holding it, at the start of a fresh row when it ends; and put
-// back with what the screen showed since the prompt the program waits on when it is
-// continued in the foreground. Signals are acted on here, where the bytes written end a
-// character or a sequence.
+// across every row the program writes (its panel). One write loop paints, converts and writes
+// the program's text in pieces that end where the terminal's cursor is known, and acts on the
+// signals the handler recorded only there and in the wait for input: a stop gives the
+// terminal back in its own colours and waits for whatever it takes, an ending signal gives
+// them back within a short patience and ends the program, and after fg the screen since the
+// prompt the program waits on is shown again. Every end gives back what the program changed.
 #ifndef PAIBAN_SRC_HOST_POSIX_TERMINAL_H
 #define PAIBAN_SRC_HOST_POSIX_TERMINAL_H
 
 #include <span>
 #include <string_view>
+
+#include "input_chunk.h"
 
 // What the host found of the streams, for the terminal.
 struct PanelStreams {
@@ -29,22 +32,18 @@ bool panel_on();
 // Returns 0 or the error code.
 int write_to_panel(std::string_view bytes);
 
-// The terminal's part in a read: acts on what was recorded and shows the screen again after
-// a stop; returns whether the read may wait (see BeforeWait).
-bool panel_before_read();
-
-// The program waits for an answer to the prompt from now until it has read one.
-void panel_waits_for_input(bool waiting);
-
-// The terminal has echoed what the user typed: it is kept for the screen shown again after a
-// stop, and a fresh row is painted at once.
-void panel_follow_echo(std::span<const char> typed);
+// Reads the user's next answer from standard input, acting on every signal recorded while it
+// waits and showing the screen since the prompt again after a stop; follows the terminal's
+// echo of what was read.
+InputChunk read_at_panel(std::span<char> buffer);
 
 // A prompt starts after the next `after` bytes written: what the screen shows from there on
 // is what is shown again after a stop.
 void panel_begin_prompt(std::size_t after);
 
-// Gives the terminal back for good: its own colours, the cursor at the start of a fresh row.
+// Gives the terminal back for good: its own colours, the cursor at the start of a fresh row,
+// its settings and the signals' default actions; the settings and the signals also where the
+// bytes cannot be written.
 void close_panel();
 
 #endif  // PAIBAN_SRC_HOST_POSIX_TERMINAL_H

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gbk.h"
 
 namespace {
 
@@ -49,85 +48,73 @@ void put(Writer& writer, std::string_view piece)
 // Puts a character of cells columns. One that does not fit on the row is written at the
 // start of the next, where the terminal wraps it; a row it wraps into is erased after it,
 // unless it fills the row and the cursor waits at its end.
-void put_cells(Writer& writer, Panel& panel, std::string_view character, int cells)
+void put_cells(Writer& writer, Cursor& cursor, std::string_view character, int cells)
 {
     const bool wraps =
-        panel.width > 0 && panel.column_on_row > 0 && panel.column_on_row + cells > panel.width;
-    if (wraps) panel.column_on_row = 0;
+        cursor.width > 0 && cursor.column_on_row > 0 && cursor.column_on_row + cells > cursor.width;
+    if (wraps) cursor.column_on_row = 0;
     put(writer, character);
-    panel.row_has_text = true;
-    panel.column += cells;
-    panel.column_on_row += cells;
-    if (wraps && panel.painting && !waits_at_row_end(panel)) put(writer, kEraseToEndOfRow);
+    cursor.row_has_text = true;
+    cursor.column += cells;
+    cursor.column_on_row += cells;
+    if (wraps && cursor.painting && !waits_at_row_end(cursor)) put(writer, kEraseToEndOfRow);
 }
 
 // A tab that the terminal itself moves the cursor for: to the next stop of eight columns on the
 // row, and at the row's end no further, for a tab never wraps.
-void tab_on_row(Panel& panel)
+void tab_on_row(Cursor& cursor)
 {
-    int stop = (panel.column_on_row / 8 + 1) * 8;
-    if (panel.width > 0) stop = std::max(panel.column_on_row, std::min(stop, panel.width - 1));
-    panel.column += stop - panel.column_on_row;
-    panel.column_on_row = stop;
+    int stop = (cursor.column_on_row / 8 + 1) * 8;
+    if (cursor.width > 0) stop = std::max(cursor.column_on_row, std::min(stop, cursor.width - 1));
+    cursor.column += stop - cursor.column_on_row;
+    cursor.column_on_row = stop;
 }
 
-// Paints the character at bytes[at] and moves the panel past it; returns the bytes it took.
-std::size_t paint_character(Writer& writer, Panel& panel, std::string_view bytes, std::size_t at)
+// Paints the character at bytes[at] and moves the cursor past it; returns the bytes it took.
+std::size_t paint_character(Writer& writer, Cursor& cursor, std::string_view bytes, std::size_t at)
 {
     const char c = bytes[at];
-    if (panel.row_unpainted && panel.painting) put(writer, kEraseToEndOfRow);
-    panel.row_unpainted = false;
-    if (c == '\t' && !panel.painting) {
+    if (cursor.row_unpainted && cursor.painting) put(writer, kEraseToEndOfRow);
+    cursor.row_unpainted = false;
+    if (c == '\t' && !cursor.painting) {
         put(writer, "\t");  // without colours the terminal's own tab stops do
-        tab_on_row(panel);
-        panel.row_has_text = true;
+        tab_on_row(cursor);
+        cursor.row_has_text = true;
     } else if (c == '\t') {
-        for (int spaces = 8 - panel.column % 8; spaces > 0; --spaces)
-            put_cells(writer, panel, " ", 1);
+        for (int spaces = 8 - cursor.column % 8; spaces > 0; --spaces)
+            put_cells(writer, cursor, " ", 1);
     } else if (c == '\n') {
         put(writer, "\n");
-        if (panel.painting) put(writer, kEraseToEndOfRow);
-        panel.column = panel.column_on_row = 0;
-        panel.row_has_text = false;
+        if (cursor.painting) put(writer, kEraseToEndOfRow);
+        cursor.column = cursor.column_on_row = 0;
+        cursor.row_has_text = false;
     } else if (c == '\r') {
         put(writer, "\r");
-        panel.column = panel.column_on_row = 0;
+        cursor.column = cursor.column_on_row = 0;
     } else if (static_cast<unsigned char>(c) >= 0x81 && at + 1 < bytes.size()) {
         // A GBK character: two bytes, two columns.
-        put_cells(writer, panel, std::string_view(bytes.data() + at, 2), 2);
+        put_cells(writer, cursor, std::string_view(bytes.data() + at, 2), 2);
         return 2;
     } else if (static_cast<unsigned char>(c) >= 0x81) {
         // A lead byte with nothing after it: no character, and shown as one that is not.
-        put_cells(writer, panel, "?", 1);
+        put_cells(writer, cursor, "?", 1);
     } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
         put(writer, std::string_view(&c, 1));  // a control character takes no column
     } else {
-        put_cells(writer, panel, std::string_view(&c, 1), 1);
+        put_cells(writer, cursor, std::string_view(&c, 1), 1);
     }
     return 1;
 }
 
 // Moves the cursor on by the cells of a character, wrapping as the terminal does.
-void move_by_cells(Panel& panel, int cells)
+void move_by_cells(Cursor& cursor, int cells)
 {
-    panel.row_has_text = panel.row_has_text || cells > 0;
-    if (panel.width > 0 && panel.column_on_row > 0 && panel.column_on_row + cells > panel.width)
-        panel.column_on_row = 0;
-    panel.column += cells;
-    panel.column_on_row += cells;
+    cursor.row_has_text = cursor.row_has_text || cells > 0;
+    if (cursor.width > 0 && cursor.column_on_row > 0 && cursor.column_on_row + cells > cursor.width)
+        cursor.column_on_row = 0;
+    cursor.column += cells;
+    cursor.column_on_row += cells;
 }
-
-// Returns the columns that the terminal's echo of byte c takes: 2 for a control character
-// shown as ^X; for UTF-8, a character's columns at its first byte (2 for those from U+0800
-// on, which take in every CJK character) and none at the others.
-int echoed_cells(unsigned char c, bool utf8)
-{
-    if (c < 0x20 || c == 0x7f) return 2;
-    if (c < 0x80 || !utf8) return 1;
-    return c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : 0;
-}
-
-void add_to(Transcript& transcript, std::string_view bytes);
 
 // Returns how many bytes the character or sequence that starts at bytes[at] has.
 std::size_t unit_length(std::string_view bytes, std::size_t at, bool utf8)
@@ -145,36 +132,6 @@ std::size_t unit_length(std::string_view bytes, std::size_t at, bool utf8)
         length = 2;  // an escape and its one byte, or a GBK character
     }
     return length < bytes.size() - at ? length : bytes.size() - at;
-}
-
-// Adds bytes to the transcript; where they do not fit, the oldest whole rows after its head
-// make room, or where a row is longer than the room, the oldest whole characters.
-void add_to(Transcript& transcript, std::string_view bytes)
-{
-    const std::size_t room = kTranscriptCapacity - transcript.head;
-    if (bytes.size() > room) {
-        // Only the newest row or rows fit: the cut is found from the end, as a report's
-        // large writes go by, at a line feed, which no GBK character holds; only a row
-        // longer than the room is read from its start for a character's end.
-        const std::size_t skip = bytes.size() - room;
-        const std::size_t row_end = bytes.find('\n', skip);
-        bytes.remove_prefix(row_end != std::string_view::npos ? row_end + 1
-                                                              : whole_gbk_prefix(bytes, skip + 1));
-        transcript.length = transcript.head;
-    }
-    if (transcript.length + bytes.size() > kTranscriptCapacity) {
-        const std::string_view rest(transcript.bytes + transcript.head,
-                                    transcript.length - transcript.head);
-        const std::size_t need = transcript.length + bytes.size() - kTranscriptCapacity;
-        std::size_t cut = whole_gbk_prefix(rest, need + 1);
-        if (const std::size_t row_end = rest.find('\n', cut); row_end != std::string_view::npos &&
-            rest.size() - (row_end + 1) + bytes.size() <= room)
-            cut = row_end + 1;
-        std::memmove(transcript.bytes + transcript.head, rest.data() + cut, rest.size() - cut);
-        transcript.length -= cut;
-    }
-    std::memcpy(transcript.bytes + transcript.length, bytes.data(), bytes.size());
-    transcript.length += bytes.size();
 }
 
 }  // namespace
@@ -195,140 +152,109 @@ bool terminal_takes_colours(const TerminalFacts& facts)
            !is_set(facts.no_color);
 }
 
-Painted paint_panel(Panel& panel, std::string_view bytes, std::span<char> out)
+Painted paint_piece(Cursor& cursor, std::string_view text, std::span<char> out)
 {
     Writer writer = {out, 0, false};
     std::size_t taken = 0;
-    while (taken < bytes.size()) {
-        Panel after = panel;
+    // Where the last line end painted left the cursor: a piece that does not take all of the
+    // text ends there, so that the next one starts at the start of a row.
+    Painted at_line_end = {0, 0};
+    Cursor cursor_at_line_end = cursor;
+    while (taken < text.size()) {
+        Cursor after = cursor;
         const std::size_t before = writer.length;
-        const std::size_t character = paint_character(writer, after, bytes, taken);
+        const std::size_t character = paint_character(writer, after, text, taken);
         if (writer.full) {
             writer.length = before;
             break;
         }
-        panel = after;
+        cursor = after;
         taken += character;
+        if (text[taken - 1] == '\n') {
+            at_line_end = {taken, writer.length};
+            cursor_at_line_end = cursor;
+        }
     }
-    return {taken, writer.length};
+    if (taken == text.size() || at_line_end.taken == 0) return {taken, writer.length};
+    cursor = cursor_at_line_end;
+    return at_line_end;
 }
 
-void panel_after_echo(Panel& panel, std::span<const char> typed, bool utf8)
+void cursor_after_echo(Cursor& cursor, std::span<const char> typed, bool utf8)
 {
     for (const char c : typed) {
         if (c == '\n') {
-            panel.column = panel.column_on_row = 0;
-            panel.row_unpainted = true;
-            panel.row_has_text = false;
+            cursor.column = cursor.column_on_row = 0;
+            cursor.row_unpainted = true;
+            cursor.row_has_text = false;
         } else if (c == '\r') {
-            panel.column = panel.column_on_row = 0;
+            cursor.column = cursor.column_on_row = 0;
         } else if (c == '\t') {
-            tab_on_row(panel);
-            panel.row_has_text = true;
+            tab_on_row(cursor);
+            cursor.row_has_text = true;
         } else {
-            move_by_cells(panel, echoed_cells(static_cast<unsigned char>(c), utf8));
+            move_by_cells(cursor, echoed_cells(static_cast<unsigned char>(c), utf8));
         }
     }
 }
 
-void panel_after_shown(Panel& panel, std::string_view shown, bool utf8)
+int echoed_cells(unsigned char c, bool utf8)
 {
-    std::size_t at = 0;
-    while (at < shown.size()) {
-        const auto c = static_cast<unsigned char>(shown[at]);
-        const std::size_t length = unit_length(shown, at, utf8);
-        if (c == '\n') {
-            panel.column = panel.column_on_row = 0;
-            panel.row_has_text = false;
-        } else if (c == '\r') {
-            panel.column = panel.column_on_row = 0;
-        } else if (c == '\t') {
-            tab_on_row(panel);
-            panel.row_has_text = true;
-        } else if (c >= 0x20 && c != 0x7f) {
-            // Every character of more than one byte was a GBK character, two columns wide.
-            move_by_cells(panel, length > 1 ? 2 : 1);
-        }
-        at += length;
-    }
+    if (c < 0x20 || c == 0x7f) return 2;
+    if (c < 0x80 || !utf8) return 1;
+    return c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : 0;
 }
 
-Sequence leaving_sequence(const Panel& panel, Leaving how)
+bool ends_at_row_start(std::string_view painted, bool started_at_row_start)
+{
+    // Neither an erase nor a carriage return moves the cursor off a fresh row.
+    for (;;) {
+        if (painted.ends_with(kEraseToEndOfRow))
+            painted.remove_suffix(kEraseToEndOfRow.size());
+        else if (painted.ends_with('\r'))
+            painted.remove_suffix(1);
+        else
+            break;
+    }
+    return painted.empty() ? started_at_row_start : painted.ends_with('\n');
+}
+
+Sequence leaving_for_good(bool painting, bool at_row_start)
 {
     Sequence sequence = {};
     Writer writer = {sequence.bytes, 0, false};
-    const bool fresh_row = panel.column_on_row == 0 && !panel.row_has_text;
-    if (!panel.painting) {
-        if (how == Leaving::for_good && !fresh_row) put(writer, "\n");
-    } else if (fresh_row) {
-        put(writer, kColoursOff);
-        put(writer, kEraseToEndOfScreen);
-    } else {
-        put(writer, kColoursOff);
-        put(writer, "\n");
-        put(writer, kEraseToEndOfScreen);
-        if (how == Leaving::for_a_stop && !waits_at_row_end(panel)) {
-            // Up again, and to the column the cursor stood in.
-            char back[16];
-            const int length = std::snprintf(back, sizeof back, "\033[A\033[%dG",
-                                             panel.column_on_row + 1);
-            if (length > 0) put(writer, std::string_view(back, static_cast<std::size_t>(length)));
-        }
-    }
+    if (painting) put(writer, kColoursOff);
+    if (!at_row_start) put(writer, "\n");
+    if (painting) put(writer, kEraseToEndOfScreen);
     sequence.length = writer.length;
     return sequence;
 }
 
-Sequence resuming_sequence(const Panel& panel)
+Sequence leaving_for_a_stop(const Cursor& cursor)
+{
+    if (!cursor.painting) return {};
+    Sequence sequence = leaving_for_good(true, at_row_start(cursor));
+    if (!at_row_start(cursor) && !waits_at_row_end(cursor)) {
+        // Up again, and to the column the cursor stood in.
+        Writer writer = {sequence.bytes, sequence.length, false};
+        char back[16];
+        const int length =
+            std::snprintf(back, sizeof back, "\033[A\033[%dG", cursor.column_on_row + 1);
+        if (length > 0) put(writer, std::string_view(back, static_cast<std::size_t>(length)));
+        sequence.length = writer.length;
+    }
+    return sequence;
+}
+
+Sequence resuming_sequence(const Cursor& cursor)
 {
     Sequence sequence = {};
     Writer writer = {sequence.bytes, 0, false};
-    if (panel.painting) put(writer, kColoursOn);
+    if (cursor.painting) put(writer, kColoursOn);
     put(writer, "\r");
-    if (panel.painting) put(writer, kEraseToEndOfScreen);
+    if (cursor.painting) put(writer, kEraseToEndOfScreen);
     sequence.length = writer.length;
     return sequence;
-}
-
-void begin_transcript(Transcript& transcript)
-{
-    transcript.length = 0;
-    transcript.head = 0;
-    transcript.has_head = false;
-}
-
-void add_output_to_transcript(Transcript& transcript, std::string_view bytes)
-{
-    if (bytes.empty()) return;
-    add_to(transcript, bytes);
-    if (!transcript.has_head) {
-        // The prompt is kept, but never so much that nothing else has room.
-        transcript.head = std::min(transcript.length, kTranscriptCapacity / 4);
-        transcript.head = whole_gbk_prefix(transcript_text(transcript), transcript.head);
-        transcript.has_head = true;
-    }
-}
-
-void add_echo_to_transcript(Transcript& transcript, std::span<const char> typed, bool utf8)
-{
-    char shown[256];
-    std::size_t length = 0;
-    for (const char byte : typed) {
-        const auto c = static_cast<unsigned char>(byte);
-        if ((c >= 0x20 && c < 0x7f) || c == '\t' || c == '\n') {
-            shown[length++] = byte;
-        } else if (c < 0x20 || c == 0x7f) {
-            shown[length++] = '^';
-            shown[length++] = static_cast<char>(c == 0x7f ? '?' : c + 0x40);
-        } else {
-            for (int cells = echoed_cells(c, utf8); cells > 0; --cells) shown[length++] = '?';
-        }
-        if (length > sizeof shown - 2) {
-            add_to(transcript, {shown, length});
-            length = 0;
-        }
-    }
-    add_to(transcript, {shown, length});
 }
 
 std::size_t clean_end(std::string_view bytes, std::size_t at, bool utf8)
@@ -336,21 +262,4 @@ std::size_t clean_end(std::string_view bytes, std::size_t at, bool utf8)
     std::size_t end = 0;
     while (end < at) end += unit_length(bytes, end, utf8);
     return end;
-}
-
-std::size_t line_end_from(std::string_view painted, std::size_t at)
-{
-    const std::size_t line_feed = painted.find('\n', at);
-    if (line_feed == std::string_view::npos) return std::string_view::npos;
-    const std::size_t end = line_feed + 1;
-    const std::string_view after(painted.data() + end, painted.size() - end);
-    return after.starts_with(kEraseToEndOfRow) ? end + kEraseToEndOfRow.size() : end;
-}
-
-std::size_t after_line_feeds(std::string_view text, std::size_t count)
-{
-    std::size_t at = 0;
-    for (; count > 0 && at < text.size(); ++at)
-        if (text[at] == '\n') --count;
-    return count == 0 ? at : text.size();
 }

@@ -1,8 +1,8 @@
 // How a terminal is shown the program's texts: whether it takes UTF-8, whether it gets the
-// program's colours, the black-on-white panel drawn across every row the program writes,
-// the bytes that leave the panel and take it up again, what the screen holds since the prompt
-// the program waits on, and where in the bytes sent a character or a sequence ends. Pure:
-// the host gathers the facts and writes the bytes.
+// program's colours, the black-on-white panel painted piece by piece across every row the
+// program writes with the cursor followed as it goes, the bytes that leave the panel and take
+// it up again, and where in the bytes sent a character or a sequence ends. Pure: the host
+// gathers the facts and writes the bytes.
 #ifndef PAIBAN_SRC_TERMINAL_H
 #define PAIBAN_SRC_TERMINAL_H
 
@@ -44,10 +44,11 @@ inline constexpr std::string_view kEraseToEndOfScreen = "\033[J";
 // painted in them, also the rows that the terminal will echo what is typed into.
 inline constexpr std::string_view kPanelStart = "\033[30;107m\033[J";
 
-// Where the cursor stands while the panel is drawn. A row filled to its last column leaves
-// the cursor waiting there (column_on_row is then the width or more) until the next
-// character wraps; an erase then would take the character at the last column away.
-struct Panel {
+// The terminal's cursor as the program follows it while it draws the panel, and what the
+// rows around it need. A row filled to its last column leaves the cursor waiting there
+// (column_on_row is then the width or more) until the next character wraps; an erase then
+// would take the character at the last column away.
+struct Cursor {
     int column;          // in the line, counted from 0: tabs stop at its multiples of 8
     int column_on_row;   // on the screen's row, which differs once the line has wrapped
     int width;           // the terminal's columns, or 0 when unknown: then nothing wraps
@@ -57,12 +58,18 @@ struct Panel {
 };
 
 // Returns whether the cursor waits at the end of a full row.
-inline bool waits_at_row_end(const Panel& panel)
+inline bool waits_at_row_end(const Cursor& cursor)
 {
-    return panel.width > 0 && panel.column_on_row >= panel.width;
+    return cursor.width > 0 && cursor.column_on_row >= cursor.width;
 }
 
-// How much of its input one paint_panel took, and how many bytes it wrote.
+// Returns whether the cursor stands at the start of a row that holds nothing.
+inline bool at_row_start(const Cursor& cursor)
+{
+    return cursor.column_on_row == 0 && !cursor.row_has_text;
+}
+
+// How much of its input one paint_piece took, and how many bytes it wrote.
 struct Painted {
     std::size_t taken;
     std::size_t written;
@@ -72,23 +79,30 @@ struct Painted {
 // eight spaces each with an erase, after the row's own erase.
 constexpr std::size_t kLongestPaintedCharacter = 3 + 8 * (2 + 3);
 
-// Copies bytes into out for the panel, as many whole characters as out has room for (at
-// least one when out has kLongestPaintedCharacter bytes): a tab becomes spaces up to the next
-// stop of eight columns, a GBK character is two columns wide, and one that does not fit on
-// the row goes whole to the next, as terminals wrap it. While painting, every row the
-// cursor arrives at is erased to its end as soon as it is there: after a line feed, and
-// after the first character of a row the line wrapped into, unless that character fills it.
-Painted paint_panel(Panel& panel, std::string_view bytes, std::span<char> out);
+// Paints text into out for the panel and moves the cursor to where the terminal's will be
+// once it has shown out. A tab becomes spaces up to the next stop of eight columns, a GBK
+// character is two columns wide, and one that does not fit on the row goes whole to the next,
+// as terminals wrap it. While painting, every row the cursor arrives at is erased to its end
+// as soon as it is there: after a line feed, and after the first character of a row the line
+// wrapped into, unless that character fills it. Where the text does not all fit, the piece
+// ends after its last line end, or, in a line longer than out, after the last whole character
+// that fits (at least one when out has kLongestPaintedCharacter bytes).
+Painted paint_piece(Cursor& cursor, std::string_view text, std::span<char> out);
 
 // The terminal has echoed what the user typed: characters moved the cursor on, wrapping at
 // the row's end, and a line feed took it to the start of a fresh row, which is not painted
 // yet. utf8 says how the terminal encodes what is typed.
-void panel_after_echo(Panel& panel, std::span<const char> typed, bool utf8);
+void cursor_after_echo(Cursor& cursor, std::span<const char> typed, bool utf8);
 
-// The terminal has shown bytes that paint_panel made (converted to UTF-8 where utf8 says so):
-// moves the panel's cursor over them as the terminal moved its own, where the painter's panel
-// has gone on ahead of what the terminal took.
-void panel_after_shown(Panel& panel, std::string_view shown, bool utf8);
+// Returns the columns that the terminal's echo of a typed byte takes: 2 for a control
+// character, shown as ^X; for UTF-8, a character's columns at its first byte (2 for those
+// from U+0800 on, which take in every CJK character) and none at the others.
+int echoed_cells(unsigned char c, bool utf8);
+
+// Returns whether bytes that paint_piece made (or the first of them) leave the cursor at the
+// start of a fresh row: after a line feed, with the erase that follows it while painting and
+// any carriage return; where they are no more than those, where they started.
+bool ends_at_row_start(std::string_view painted, bool started_at_row_start);
 
 // A few bytes for the terminal, made at run time.
 struct Sequence {
@@ -98,59 +112,24 @@ struct Sequence {
 
 inline std::string_view view(const Sequence& sequence) { return {sequence.bytes, sequence.length}; }
 
-enum class Leaving { for_a_stop, for_good };
+// The bytes that give the terminal its own colours back for good: the rows below the cursor
+// cleared in the terminal's colours, its own row left as it is painted, and the cursor then at
+// the start of a fresh row. Without the panel's colours, only the line feed that ends a row
+// with text in it.
+Sequence leaving_for_good(bool painting, bool at_row_start);
 
-// The bytes that give the terminal its own colours back where the panel stands: the rows
-// below the cursor cleared in the terminal's colours and the cursor's row left as it is
-// painted; for good, the cursor then at the start of a fresh row. Before a stop a cursor in
-// the middle of a row is put back where it was; one that waits at a full row's end goes on
-// to the next, for no erase may be made there. Without the panel's colours, only the line
-// feed that ends a row for good.
-Sequence leaving_sequence(const Panel& panel, Leaving how);
+// The bytes that give the terminal its own colours back before a stop, the same but that a
+// cursor in the middle of a row is put back where it was; one that waits at a full row's end
+// goes on to the next, for no erase may be made there. Nothing without the panel's colours.
+Sequence leaving_for_a_stop(const Cursor& cursor);
 
 // The bytes that take the panel up again after a stop, at the start of the cursor's row: the
 // colours and every row from the cursor down painted, when painting.
-Sequence resuming_sequence(const Panel& panel);
-
-// What the screen shows since the prompt the program waits on: the prompt, the messages
-// written after it and what the terminal echoed of the answers, to be shown again after a
-// stop. When it outgrows its room, the oldest rows after its first write (the prompt) go.
-constexpr std::size_t kTranscriptCapacity = std::size_t{8} * 1024;
-
-struct Transcript {
-    char bytes[kTranscriptCapacity];
-    std::size_t length;
-    std::size_t head;  // the first write's bytes, which are kept
-    bool has_head;
-};
-
-// Starts the transcript of a new prompt.
-void begin_transcript(Transcript& transcript);
-
-// Adds bytes the program wrote (GBK).
-void add_output_to_transcript(Transcript& transcript, std::string_view bytes);
-
-// Adds what the terminal echoed of typed bytes, as the panel can paint it again: printable
-// ASCII, tabs and line feeds as they are, other control characters as ^X (as terminals echo
-// them), and every other character as question marks as wide as it was.
-void add_echo_to_transcript(Transcript& transcript, std::span<const char> typed, bool utf8);
-
-inline std::string_view transcript_text(const Transcript& transcript)
-{
-    return {transcript.bytes, transcript.length};
-}
+Sequence resuming_sequence(const Cursor& cursor);
 
 // Returns where the character or escape sequence that bytes[at] stands in ends (at itself
 // when a character or a sequence starts there): the first point from at on at which the
 // terminal can be given other bytes without cutting one in two. The bytes are UTF-8, or GBK.
 std::size_t clean_end(std::string_view bytes, std::size_t at, bool utf8);
-
-// Returns the end of the first line end of painted bytes at or after at: its line feed and
-// the erase that follows it while painting; or npos when there is none.
-std::size_t line_end_from(std::string_view painted, std::size_t at);
-
-// Returns the offset just after the count-th line feed of text, or text's size when it has
-// fewer.
-std::size_t after_line_feeds(std::string_view text, std::size_t count);
 
 #endif  // PAIBAN_SRC_TERMINAL_H

@@ -1,4 +1,4 @@
-// Fuzz target: the panel painted at any width, from any bytes, cut into pieces anywhere and
+// Fuzz target: the cursor painted at any width, from any bytes, cut into pieces anywhere and
 // resized on the way, checked against a terminal that wraps as real ones do. The first byte
 // is the width (1 to 64); a byte 0x00 in the rest resizes to the width of the byte after it.
 // The text holds no escape: the program's texts have none, and it shows a typed one as ^[.
@@ -33,30 +33,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view rest(text_bytes, size - 1);
     TerminalModel model = make_terminal_model(width);
     feed(model, kPanelStart);
-    Panel panel = {0, 0, width, true, true, false};
+    Cursor cursor = {0, 0, width, true, true, false};
     while (!rest.empty()) {
         const std::size_t resize = rest.find('\0');
         std::string_view text = rest.substr(0, resize);
         while (!text.empty()) {
             char room[kLongestPaintedCharacter];
-            const Painted painted = paint_panel(panel, text, room);
+            const Painted painted = paint_piece(cursor, text, room);
             check(painted.taken > 0 && painted.written <= sizeof room);
             feed(model, {room, painted.written});
             text.remove_prefix(painted.taken);
-            check(model.column == (panel.column_on_row < model.width ? panel.column_on_row
+            check(model.column == (cursor.column_on_row < model.width ? cursor.column_on_row
                                                                      : model.width));
         }
         if (resize == std::string_view::npos || resize + 1 >= rest.size()) break;
         // A new width takes effect at the start of a row, where the program repaints from.
-        feed(model, view(leaving_sequence(panel, Leaving::for_good)));
+        feed(model, view(leaving_for_good(cursor.painting, at_row_start(cursor))));
         model = make_terminal_model(width_of(static_cast<std::uint8_t>(rest[resize + 1])));
         feed(model, kPanelStart);
-        panel = {0, 0, model.width, true, true, false};
+        cursor = {0, 0, model.width, true, true, false};
         rest.remove_prefix(resize + 2);
     }
     check(!model.erased_a_character);
     if (model.width >= 2) check(unpainted_rows(model).empty());
-    feed(model, view(leaving_sequence(panel, Leaving::for_good)));
+    feed(model, view(leaving_for_good(cursor.painting, at_row_start(cursor))));
     check(!model.erased_a_character && model.column == 0 && !model.painting);
     return 0;
 }

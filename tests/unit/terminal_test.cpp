@@ -1,4 +1,4 @@
-// The terminal's rules: when it gets UTF-8, when colours, the panel's painting, and where a
+// The terminal's rules: when it gets UTF-8, when colours, the cursor's painting, and where a
 // character or a sequence ends.
 #include "terminal.h"
 
@@ -80,10 +80,10 @@ std::string case_name(const testing::TestParamInfo<SettingsCase>& c) { return c.
 
 INSTANTIATE_TEST_SUITE_P(Table, TerminalSettings, testing::ValuesIn(kSettingsCases), case_name);
 
-std::string paint(Panel& panel, const std::string& bytes)
+std::string paint(Cursor& cursor, const std::string& bytes)
 {
     std::string out(bytes.size() * 16, '\0');
-    const Painted painted = paint_panel(panel, bytes, out);
+    const Painted painted = paint_piece(cursor, bytes, out);
     EXPECT_EQ(painted.taken, bytes.size());
     out.resize(painted.written);
     return out;
@@ -91,48 +91,48 @@ std::string paint(Panel& panel, const std::string& bytes)
 
 const std::string kErase = "\033[K";
 
-// A panel at the start of a row that nothing has painted, width columns wide (0: unknown).
-Panel fresh_panel(int width = 0, bool painting = true)
+// A cursor at the start of a row that nothing has painted, width columns wide (0: unknown).
+Cursor fresh_cursor(int width = 0, bool painting = true)
 {
     return {0, 0, width, true, painting, false};
 }
 
 TEST(PaintPanel, ExpandsTabsCountingGbkCharactersTwice)
 {
-    Panel panel = fresh_panel();
+    Cursor cursor = fresh_cursor();
     // '#', two tabs, two GBK characters (four columns), a tab, '#'
-    EXPECT_EQ(paint(panel, "#\t\t\xcc\xd8\xb1\xf0\t#"),
+    EXPECT_EQ(paint(cursor, "#\t\t\xcc\xd8\xb1\xf0\t#"),
               kErase + "#               \xcc\xd8\xb1\xf0    #");
-    EXPECT_EQ(panel.column, 25);
+    EXPECT_EQ(cursor.column, 25);
 }
 
 TEST(PaintPanel, ErasesEveryRowAsSoonAsTheCursorIsThere)
 {
-    Panel panel = fresh_panel();
-    EXPECT_EQ(paint(panel, "ab\n: "), kErase + "ab\n" + kErase + ": ");
-    EXPECT_EQ(paint(panel, "x\t"), "x     ");  // from column 3 to the stop at 8
-    EXPECT_EQ(paint(panel, "\n\n"), "\n" + kErase + "\n" + kErase);
+    Cursor cursor = fresh_cursor();
+    EXPECT_EQ(paint(cursor, "ab\n: "), kErase + "ab\n" + kErase + ": ");
+    EXPECT_EQ(paint(cursor, "x\t"), "x     ");  // from column 3 to the stop at 8
+    EXPECT_EQ(paint(cursor, "\n\n"), "\n" + kErase + "\n" + kErase);
 }
 
 TEST(PaintPanel, PaintsTheRowsThatALineWrapsInto)
 {
-    Panel panel = fresh_panel(10);
-    EXPECT_EQ(paint(panel, "abcdefghijkl\n"), kErase + "abcdefghij" + "k" + kErase + "l\n" + kErase);
+    Cursor cursor = fresh_cursor(10);
+    EXPECT_EQ(paint(cursor, "abcdefghijkl\n"), kErase + "abcdefghij" + "k" + kErase + "l\n" + kErase);
     // A GBK character that does not fit goes whole to the next row; so do a tab's spaces.
-    panel = fresh_panel(5);
-    EXPECT_EQ(paint(panel, "abcd\xcc\xd8"), kErase + "abcd\xcc\xd8" + kErase);
-    EXPECT_EQ(panel.column_on_row, 2);
-    panel = fresh_panel(10);
-    EXPECT_EQ(paint(panel, "abcdefgh\tX"), kErase + "abcdefgh  " + " " + kErase + "     X");
-    EXPECT_EQ(panel.column, 17);
-    EXPECT_EQ(panel.column_on_row, 7);
+    cursor = fresh_cursor(5);
+    EXPECT_EQ(paint(cursor, "abcd\xcc\xd8"), kErase + "abcd\xcc\xd8" + kErase);
+    EXPECT_EQ(cursor.column_on_row, 2);
+    cursor = fresh_cursor(10);
+    EXPECT_EQ(paint(cursor, "abcdefgh\tX"), kErase + "abcdefgh  " + " " + kErase + "     X");
+    EXPECT_EQ(cursor.column, 17);
+    EXPECT_EQ(cursor.column_on_row, 7);
 }
 
 TEST(PaintPanel, WithoutColoursErasesNothing)
 {
     // A tab stays a tab: the terminal's own stops, on the row, take it.
-    Panel panel = fresh_panel(4, false);
-    EXPECT_EQ(paint(panel, "a\n\tb"), "a\n\tb");
+    Cursor cursor = fresh_cursor(4, false);
+    EXPECT_EQ(paint(cursor, "a\n\tb"), "a\n\tb");
 }
 
 TEST(PaintPanel, FillsOnlyItsRoomAndNeverCutsACharacter)
@@ -140,53 +140,72 @@ TEST(PaintPanel, FillsOnlyItsRoomAndNeverCutsACharacter)
     // An erase and '#' (4 bytes), then a tab at column 1 (7 spaces), then a GBK character.
     const std::string text = "#\t\xcc\xd8";
     for (std::size_t room = 0; room <= 14; ++room) {
-        Panel panel = fresh_panel();
+        Cursor cursor = fresh_cursor();
         std::string out(room, '\0');
-        const Painted painted = paint_panel(panel, text, out);
+        const Painted painted = paint_piece(cursor, text, out);
         const std::size_t expected_taken = room >= 13 ? 4 : room >= 11 ? 2 : room >= 4 ? 1 : 0;
         EXPECT_EQ(painted.taken, expected_taken) << room << " bytes of room";
         EXPECT_LE(painted.written, room);
     }
 }
 
+TEST(PaintPanel, APieceThatDoesNotAllFitEndsAfterItsLastLineEnd)
+{
+    // "ab\n" and "cd\n" fit in 16 bytes with their erases, "ef" as well: the piece ends
+    // after the second line end, with the cursor at the start of the row after it.
+    Cursor cursor = fresh_cursor(10);
+    std::string out(16, '\0');
+    const Painted piece = paint_piece(cursor, "ab\ncd\nefghij", out);
+    EXPECT_EQ(piece.taken, 6U);
+    EXPECT_EQ(out.substr(0, piece.written), kErase + "ab\n" + kErase + "cd\n" + kErase);
+    EXPECT_TRUE(at_row_start(cursor));
+    EXPECT_FALSE(cursor.row_unpainted);
+    // A line longer than the room: as many whole characters as fit.
+    cursor = fresh_cursor(10);
+    const Painted part = paint_piece(cursor, "abcdefghijklmnopqrstuvwxyz\n", out);
+    EXPECT_EQ(part.taken, 10U);  // the erase and ten characters; the next wraps with an erase
+    EXPECT_EQ(part.written, 13U);
+    EXPECT_TRUE(waits_at_row_end(cursor));
+}
+
 TEST(PaintPanel, GivesTheSameBytesWhereverTheInputIsCut)
 {
     const std::string text = "#\t\t\xc7\xeb\xd5\xd4\t#\n\t: 3 \n ";
-    Panel whole = fresh_panel(12);
+    Cursor whole = fresh_cursor(12);
     const std::string expected = paint(whole, text);
     for (std::size_t cut = 0; cut <= text.size(); ++cut) {
         if (whole_gbk_prefix(text, cut) != cut) continue;  // sinks never cut inside a character
-        Panel panel = fresh_panel(12);
-        std::string painted = paint(panel, text.substr(0, cut));
-        painted += paint(panel, text.substr(cut));
+        Cursor cursor = fresh_cursor(12);
+        std::string painted = paint(cursor, text.substr(0, cut));
+        painted += paint(cursor, text.substr(cut));
         EXPECT_EQ(painted, expected) << "cut at " << cut;
     }
 }
 
-TEST(PanelAfterEcho, FollowsTheTypedCharactersAndTheLineEnd)
+TEST(CursorAfterEcho, FollowsTheTypedCharactersAndTheLineEnd)
 {
-    Panel panel = fresh_panel();
-    panel.row_unpainted = false;
-    panel.column = panel.column_on_row = 2;  // after ": "
-    panel_after_echo(panel, std::string_view("1 2"), false);
-    EXPECT_EQ(panel.column_on_row, 5);  // the space counts too
-    EXPECT_FALSE(panel.row_unpainted);
-    panel_after_echo(panel, std::string_view("3\n"), false);
-    EXPECT_EQ(panel.column, 0);
-    EXPECT_EQ(panel.column_on_row, 0);
-    EXPECT_TRUE(panel.row_unpainted);
+    Cursor cursor = fresh_cursor();
+    cursor.row_unpainted = false;
+    cursor.column = cursor.column_on_row = 2;  // after ": "
+    cursor_after_echo(cursor, std::string_view("1 2"), false);
+    EXPECT_EQ(cursor.column_on_row, 5);  // the space counts too
+    EXPECT_FALSE(cursor.row_unpainted);
+    cursor_after_echo(cursor, std::string_view("3\n"), false);
+    EXPECT_EQ(cursor.column, 0);
+    EXPECT_EQ(cursor.column_on_row, 0);
+    EXPECT_TRUE(cursor.row_unpainted);
 }
 
-TEST(PanelAfterEcho, WrapsAsTheTerminalDoesAndCountsWhatItShowsForAKey)
+TEST(CursorAfterEcho, WrapsAsTheTerminalDoesAndCountsWhatItShowsForAKey)
 {
-    Panel panel = fresh_panel(4);
-    panel.column = panel.column_on_row = 3;
-    panel_after_echo(panel, std::string_view("\xe9\x99\x88"), true);  // one CJK character, two columns
-    EXPECT_EQ(panel.column_on_row, 2);  // it did not fit, and wrapped whole
-    panel_after_echo(panel, std::string_view("\x01"), true);  // shown as ^A
-    EXPECT_EQ(panel.column_on_row, 4);
-    panel_after_echo(panel, std::string_view("\t"), true);  // a tab at the row's end goes nowhere
-    EXPECT_EQ(panel.column_on_row, 4);
+    Cursor cursor = fresh_cursor(4);
+    cursor.column = cursor.column_on_row = 3;
+    cursor_after_echo(cursor, std::string_view("\xe9\x99\x88"), true);  // one CJK character, two columns
+    EXPECT_EQ(cursor.column_on_row, 2);  // it did not fit, and wrapped whole
+    cursor_after_echo(cursor, std::string_view("\x01"), true);  // shown as ^A
+    EXPECT_EQ(cursor.column_on_row, 4);
+    cursor_after_echo(cursor, std::string_view("\t"), true);  // a tab at the row's end goes nowhere
+    EXPECT_EQ(cursor.column_on_row, 4);
 }
 
 TEST(PaintPanel, AtOneToThreeColumnsATabWrapsAndEveryRowIsErasedOnce)
@@ -203,8 +222,8 @@ TEST(PaintPanel, AtOneToThreeColumnsATabWrapsAndEveryRowIsErasedOnce)
         {3, kErase + "#" + "  " + " " + kErase + "  " + " " + kErase + " " + "x"},
     };
     for (const auto& c : cases) {
-        Panel panel = fresh_panel(c.width);
-        EXPECT_EQ(paint(panel, "#\tx"), c.expected) << c.width << " columns";
+        Cursor cursor = fresh_cursor(c.width);
+        EXPECT_EQ(paint(cursor, "#\tx"), c.expected) << c.width << " columns";
     }
 }
 
@@ -222,12 +241,12 @@ std::string random_text(std::mt19937& random)
 }
 
 // Paints text in the smallest room that must always take a character, as a terminal of
-// the width shows it; every invariant of the panel is checked on the way.
+// the width shows it; every invariant of the cursor is checked on the way.
 void check_painted_at_width(const std::string& text, int width, std::mt19937& random)
 {
     TerminalModel model = make_terminal_model(width);
     feed(model, kPanelStart);
-    Panel panel = fresh_panel(width);
+    Cursor cursor = fresh_cursor(width);
     std::string shown;
     std::string_view rest = text;
     while (!rest.empty()) {
@@ -235,7 +254,7 @@ void check_painted_at_width(const std::string& text, int width, std::mt19937& ra
         std::string_view piece = rest.substr(0, whole_gbk_prefix(rest, cut) == 0 ? cut : whole_gbk_prefix(rest, cut));
         while (!piece.empty()) {
             char room[kLongestPaintedCharacter];
-            const Painted painted = paint_panel(panel, piece, room);
+            const Painted painted = paint_piece(cursor, piece, room);
             ASSERT_GT(painted.taken, 0U) << "no progress at width " << width;
             ASSERT_LE(painted.written, sizeof room);
             feed(model, {room, painted.written});
@@ -243,32 +262,29 @@ void check_painted_at_width(const std::string& text, int width, std::mt19937& ra
             piece.remove_prefix(painted.taken);
             rest.remove_prefix(painted.taken);
         }
-        ASSERT_EQ(model.column, std::min(panel.column_on_row, width)) << escaped(text);
+        ASSERT_EQ(model.column, std::min(cursor.column_on_row, width)) << escaped(text);
     }
     EXPECT_FALSE(model.erased_a_character) << escaped(text);
     if (width >= 2) {
         EXPECT_EQ(unpainted_rows(model), "") << width << ": " << escaped(text);
     }
-    // Followed over the bytes the terminal was shown, the cursor ends where the painter's.
-    Panel followed = fresh_panel(width);
-    panel_after_shown(followed, shown, false);
-    EXPECT_EQ(std::pair(followed.column_on_row, followed.row_has_text),
-              std::pair(panel.column_on_row, panel.row_has_text))
-        << width << ": " << escaped(text);
+    // What an ending signal reads off the bytes written: whether they end at a fresh row,
+    // as the painter's cursor says.
+    EXPECT_EQ(ends_at_row_start(shown, true), at_row_start(cursor)) << width << ": " << escaped(text);
     const int row = model.row;
     const int column = model.column;
     TerminalModel stopped = model;
-    feed(stopped, view(leaving_sequence(panel, Leaving::for_a_stop)));
+    feed(stopped, view(leaving_for_a_stop(cursor)));
     EXPECT_FALSE(stopped.erased_a_character) << escaped(text);
     if (column < width) {
         EXPECT_EQ(std::pair(stopped.row, stopped.column), std::pair(row, column));
     }
-    feed(model, view(leaving_sequence(panel, Leaving::for_good)));
+    feed(model, view(leaving_for_good(cursor.painting, at_row_start(cursor))));
     EXPECT_FALSE(model.erased_a_character) << escaped(text);
     EXPECT_EQ(model.column, 0);
     EXPECT_FALSE(model.painting);
     for (const ModelCell& c : model.rows[static_cast<std::size_t>(model.row)]) EXPECT_FALSE(c.painted);
-    const bool on_a_fresh_row = panel.column_on_row == 0 && !panel.row_has_text;
+    const bool on_a_fresh_row = cursor.column_on_row == 0 && !cursor.row_has_text;
     if (width >= 2 && !(on_a_fresh_row && row == 0)) {
         EXPECT_EQ(unpainted_rows(model, on_a_fresh_row ? row - 1 : row), "")
             << "the last row: " << escaped(text);
@@ -284,60 +300,6 @@ TEST(PaintPanel, AtEveryWidthEveryRowIsPaintedAndNoEraseTakesACharacter)
             check_painted_at_width(text, width, random);
             if (HasFatalFailure() || HasNonfatalFailure()) return;
         }
-}
-
-TEST(Transcript, KeepsThePromptAndTheNewestWholeRowsAfterIt)
-{
-    static Transcript transcript;  // 8 KiB: not on the test's stack
-    begin_transcript(transcript);
-    add_output_to_transcript(transcript, "prompt\n: ");
-    add_echo_to_transcript(transcript, std::string_view("5\n"), true);
-    add_output_to_transcript(transcript, "message\n");
-    EXPECT_EQ(transcript_text(transcript), "prompt\n: 5\nmessage\n");
-    // Rows that outgrow the room push out the oldest rows after the prompt, whole.
-    const std::string row = std::string(99, 'x') + "\n";
-    for (int i = 0; i < 200; ++i) add_output_to_transcript(transcript, row);
-    const std::string_view text = transcript_text(transcript);
-    EXPECT_TRUE(text.starts_with("prompt\n: "));
-    EXPECT_LE(text.size(), kTranscriptCapacity);
-    EXPECT_EQ((text.size() - std::string_view("prompt\n: ").size()) % row.size(), 0U);
-    EXPECT_TRUE(text.ends_with(row));
-}
-
-TEST(Transcript, KeepsTheEndOfOneWriteLargerThanItsRoom)
-{
-    static Transcript transcript;
-    std::string rows;
-    for (int i = 0; i < 2000; ++i) rows += "\xb3\xc2: " + std::to_string(i) + "\n";
-    begin_transcript(transcript);
-    add_output_to_transcript(transcript, ": ");
-    add_output_to_transcript(transcript, rows);
-    std::string_view text = transcript_text(transcript);
-    EXPECT_TRUE(text.starts_with(": \xb3\xc2: "));  // whole rows after the prompt
-    EXPECT_TRUE(text.ends_with("\xb3\xc2: 1999\n"));
-    // A row longer than the room is kept from a character's start: after "x", the
-    // characters of two bytes start at odd offsets, so an even number of bytes is kept.
-    const std::string long_row = "x" + std::string(std::size_t{2} * 6000, '\xb3');
-    begin_transcript(transcript);
-    add_output_to_transcript(transcript, ": ");
-    add_output_to_transcript(transcript, long_row);
-    text = transcript_text(transcript);
-    ASSERT_TRUE(text.starts_with(": "));
-    EXPECT_TRUE(std::string_view(long_row).ends_with(text.substr(2)));
-    EXPECT_EQ(text.size() % 2, 0U);
-}
-
-TEST(Transcript, ShowsTheEchoAsTheTerminalShowedIt)
-{
-    static Transcript transcript;
-    begin_transcript(transcript);
-    add_output_to_transcript(transcript, ": ");
-    // A control character as ^X, DEL as ^?, a CJK character as two columns of question
-    // marks, tabs and line feeds as they are.
-    add_echo_to_transcript(transcript, std::string_view("1\x01\x7f\t\xe9\x99\x88\n"), true);
-    EXPECT_EQ(transcript_text(transcript), ": 1^A^?\t??\n");
-    add_echo_to_transcript(transcript, std::string_view("\xb3\xc2"), false);
-    EXPECT_EQ(transcript_text(transcript), ": 1^A^?\t??\n??");
 }
 
 struct CleanEndCase {
