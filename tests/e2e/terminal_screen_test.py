@@ -9,6 +9,7 @@ after fg, and that no signal ever cuts a character or a sequence in two.
 
     terminal_screen_test.py PROGRAM CASES_DIR [unittest arguments]
 """
+import ast
 import ctypes
 import fcntl
 import os
@@ -74,11 +75,12 @@ def die_with_parent(parent):
         os._exit(1)
 
 
-def run_shell(terminal, job, commands, reports, announce, auto_fg, echo):
+def run_shell(terminal, job, commands, reports, announce, auto_fg, echo, restores):
     """A shell's job control, for one job: on a stop it takes the terminal back and waits
     for the test's fg or bg (or brings the job back at once), and ends as the job ends."""
     signal.signal(signal.SIGTTOU, signal.SIG_IGN)
-    # As a shell does, the terminal gets the shell's own settings back whenever a job stops.
+    # As a shell does, the terminal gets the shell's own settings back whenever a job stops
+    # (unless told to be a shell that does not).
     own_settings = termios.tcgetattr(terminal)
     if not echo:
         own_settings[3] &= ~termios.ECHO
@@ -95,7 +97,8 @@ def run_shell(terminal, job, commands, reports, announce, auto_fg, echo):
         _, status = os.waitpid(job, os.WUNTRACED)
         if os.WIFSTOPPED(status):
             os.tcsetpgrp(terminal, os.getpgrp())
-            termios.tcsetattr(terminal, termios.TCSADRAIN, own_settings)
+            if restores:
+                termios.tcsetattr(terminal, termios.TCSADRAIN, own_settings)
             say(b"\r\n[1]+  Stopped                 paiban\r\n$ ")
             os.write(reports, b"s")
             command = b"f" if auto_fg else os.read(commands, 1)
@@ -113,18 +116,39 @@ def run_shell(terminal, job, commands, reports, announce, auto_fg, echo):
             os._exit(128 + os.WTERMSIG(status))
 
 
+def stand_in(test, name):
+    """The environment that preloads the stand-in for a C library call that the build made
+    (where the system's dynamic linker takes one); the test is skipped elsewhere."""
+    path = os.environ.get("PAIBAN_" + name.upper())
+    if not path:
+        test.skipTest("no stand-in %s on this system" % name)
+    # A sanitizer build's runtime takes a preloaded library only when told to.
+    return environment(LD_PRELOAD=path, ASAN_OPTIONS="verify_asan_link_order=0")
+
+
 class Terminal:
     """The program on a pseudo-terminal of rows by columns. With shell, a small shell
     stands between, as a session's leader: the program is its job, in a process group of its
-    own, in the foreground unless in_background. prepare runs in the program's process just
-    before it starts."""
+    own, in the foreground unless in_background; with tostop the shell sets TOSTOP first, and
+    without shell_restores it leaves the terminal's settings as a stopped job left them.
+    prepare runs in the program's process just before it starts. With keep_description the
+    test holds the description of the terminal that the program's standard streams share, as
+    a shell does.
+
+    Whenever the program ended by itself or by a signal other than SIGKILL, its end is checked
+    at the test's cleanup: the terminal's settings as the program found them, the shared
+    description's flags as they were, and, unless ends_unseen (the terminal cannot be shown
+    the end, or the program does not write to it), the cursor at the start of a row in the
+    terminal's own colours."""
 
     def __init__(self, test, env=None, rows=60, columns=100, stdin_path=None, shell=False,
                  in_background=False, announce=True, auto_fg=False, prepare=None,
-                 controlling=True, shell_echo=True):
+                 controlling=True, shell_echo=True, tostop=False, shell_restores=True,
+                 keep_description=False):
         master, slave = os.openpty()
         self.resize_fd(slave, rows, columns)
         pid_read, pid_write = os.pipe()
+        ready_read, ready_write = os.pipe()
         command_read, command_write = os.pipe()
         report_read, report_write = os.pipe()
         test_pid = os.getpid()
@@ -132,18 +156,23 @@ class Terminal:
         if pid == 0:
             try:
                 die_with_parent(test_pid)
-                for fd in (master, pid_read, command_write, report_read):
+                for fd in (master, pid_read, ready_read, command_write, report_read):
                     os.close(fd)
                 os.setsid()
                 if controlling:
                     fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+                if tostop:
+                    settings = termios.tcgetattr(slave)
+                    settings[3] |= termios.TOSTOP
+                    termios.tcsetattr(slave, termios.TCSANOW, settings)
                 if shell:
                     shell_pid = os.getpid()
                     job = os.fork()
                     if job != 0:
                         os.write(pid_write, b"%d" % job)
+                        os.close(ready_write)
                         run_shell(slave, job, command_read, report_write, announce, auto_fg,
-                                  shell_echo)
+                                  shell_echo, shell_restores)
                     die_with_parent(shell_pid)
                     os.setpgid(0, 0)
                     if not in_background:
@@ -165,20 +194,72 @@ class Terminal:
                 os.dup2(slave, 2)
                 if prepare:
                     prepare()
+                # What the program finds, told to the test; the pipe closes at the exec.
+                os.write(ready_write, repr((termios.tcgetattr(slave),
+                                            fcntl.fcntl(slave, fcntl.F_GETFL))).encode())
                 os.execve(PROGRAM, [PROGRAM], env or environment())
             finally:
                 os._exit(127)
-        for fd in (slave, pid_write, command_read, report_write):
+        for fd in (pid_write, ready_write, command_read, report_write):
             os.close(fd)
         self.pid = pid
         self.program_pid = int(os.read(pid_read, 32))
         os.close(pid_read)
+        found = b""
+        while True:
+            more = os.read(ready_read, 4096)
+            if not more:
+                break
+            found += more
+        os.close(ready_read)
+        self.found_settings, self.found_flags = ast.literal_eval(found.decode())
+        self.slave_name = os.ttyname(slave)
+        self.shared = slave if keep_description else None
+        if not keep_description:
+            os.close(slave)
+        self.shell = shell
+        self.rows, self.columns = rows, columns
+        self.ends_unseen = False
         self.master = master
         self.commands = command_write
         self.reports = report_read
         self.output = b""
         self.status = None
+        self.test = test
         test.addCleanup(self.close)
+
+    def settings(self):
+        """The terminal's settings as they are now."""
+        fd = os.open(self.slave_name, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+        try:
+            return termios.tcgetattr(fd)
+        finally:
+            os.close(fd)
+
+    def check_given_back(self):
+        test = self.test
+        if self.shared is not None:
+            test.assertEqual(fcntl.fcntl(self.shared, fcntl.F_GETFL), self.found_flags,
+                             "the shared description's flags were changed")
+        if self.status == -signal.SIGKILL:
+            return
+        settings = self.settings()
+        if self.shell:
+            # The shell gave the terminal its own settings at each stop; what the program
+            # changes must be gone.
+            test.assertEqual(settings[3] & termios.NOFLSH, self.found_settings[3] & termios.NOFLSH,
+                             "the terminal's settings were not given back")
+        else:
+            test.assertEqual(settings, self.found_settings,
+                             "the terminal's settings were not given back")
+        # Without the terminal's CR before each line feed, no row's end is at column 0.
+        takes_cr = settings[1] & termios.OPOST and settings[1] & termios.ONLCR
+        if self.ends_unseen or not takes_cr:
+            return
+        screen = screen_of(self.output, self.rows, self.columns)
+        test.assertEqual(screen.cursor.x, 0, "the end left the cursor in a row: %r"
+                         % self.output[-40:])
+        test.assertEqual(screen.cursor.attrs.bg, "default", "the end left the panel's colours")
 
     @staticmethod
     def resize_fd(fd, rows, columns):
@@ -187,6 +268,7 @@ class Terminal:
     def resize(self, rows, columns):
         """As a terminal window is resized: the program's process group gets SIGWINCH."""
         self.resize_fd(self.master, rows, columns)
+        self.rows, self.columns = rows, columns
 
     def receive(self, timeout=5.0):
         """Reads what is there within the timeout; False at the end of the output."""
@@ -271,7 +353,8 @@ class Terminal:
         return self.status
 
     def close(self):
-        if self.status is None:
+        ended = self.status is not None
+        if not ended:
             for pid in (self.program_pid, self.pid):
                 try:
                     os.kill(pid, signal.SIGKILL)
@@ -279,23 +362,38 @@ class Terminal:
                     pass
             os.waitpid(self.pid, 0)
             self.status = "killed"
-        for fd in (self.master, self.commands, self.reports):
-            try:
-                os.close(fd)
-            except OSError:
-                pass
+        try:
+            if ended:
+                self.check_given_back()
+        finally:
+            for fd in (self.master, self.commands, self.reports, self.shared):
+                try:
+                    if fd is not None:
+                        os.close(fd)
+                except OSError:
+                    pass
 
 
 class SlowReader(threading.Thread):
-    """Reads the terminal a little at a time, as a slow terminal takes output."""
+    """Reads the terminal a little at a time, as a slow terminal takes output; while
+    held, it reads nothing, as a terminal over a slow link that takes nothing for a while."""
 
     def __init__(self, terminal, piece=1024, pause=0.005):
         super().__init__(daemon=True)
         self.terminal, self.piece, self.pause = terminal, piece, pause
+        self.reading = threading.Event()
+        self.reading.set()
         self.start()
+
+    def hold(self):
+        self.reading.clear()
+
+    def go_on(self):
+        self.reading.set()
 
     def run(self):
         while True:
+            self.reading.wait()
             try:
                 data = os.read(self.terminal.master, self.piece)
             except OSError:
@@ -435,6 +533,10 @@ def session_text(days):
 DAYS = [[3, 3], [1], [2], [4], [5], [6], [7]]
 REPORT = "".join("得到以下组合:\n" + "".join("%s: 星期%d \n" % (SURNAMES[e], day) for e, day in
                                          enumerate([3, 1, 2, 4, 5, 6, 7])) + " \n " for _ in "ab")
+
+
+REPORT_OF_ONE_SCHEDULE = "得到以下组合:\n" + "".join(
+    "%s: 星期%d \n" % (SURNAMES[e], day) for e, day in enumerate([3, 1, 2, 4, 5, 6, 7])) + " \n "
 
 
 class TheModel(unittest.TestCase):
@@ -752,15 +854,19 @@ class JobControl(unittest.TestCase):
         self.assertEqual(terminal.finish(), 0)
 
     def test_a_background_write_under_tostop_stops_it_and_it_goes_on_after_fg(self):
-        def tostop():
-            settings = termios.tcgetattr(1)
-            settings[3] |= termios.TOSTOP
-            termios.tcsetattr(1, termios.TCSANOW, settings)
-        terminal = Terminal(self, shell=True, in_background=True, auto_fg=True,
-                            stdin_path=case_path("one_schedule"), prepare=tostop)
-        self.assertTrue(terminal.stopped())
+        # The shell set TOSTOP before it started the job in the background: the program's
+        # first write is refused, which stops it, and after fg it paints everything.
+        terminal = Terminal(self, shell=True, in_background=True, auto_fg=True, tostop=True,
+                            stdin_path=case_path("one_schedule"))
+        self.assertTrue(terminal.stopped(), "the background write did not stop the program")
         self.assertEqual(terminal.finish(), 0)
-        self.assertIn("得到以下组合".encode(), terminal.output)
+        output = terminal.output
+        stopped = output.index(b"Stopped")
+        self.assertEqual(output[:stopped].strip(), b"[1]+", "the program wrote in the background")
+        after_fg = output.index(b"paiban", stopped + len(b"Stopped                 paiban"))
+        self.assertTrue(output.find(PUT_BACK + b"*", after_fg) > 0, "the banner is not in the panel")
+        check_screen_after_the_end(self, output, 60, 100, REPORT_OF_ONE_SCHEDULE,
+                                   first_row=screen_of(output, 60).cursor.y - 9)
 
 
 def answer_session_from(terminal, first):
@@ -944,41 +1050,207 @@ def no_echo():
 
 
 class SignalWithOutputStopped(unittest.TestCase):
-    """The worst case at a terminal that takes no output: a signal ends it all the same."""
+    """The worst case at a terminal that takes no output: a signal ends it all the same, and
+    nothing of the program outlives it."""
 
-    def check_it_ends_at_once(self, stop_output, resume_output):
+    def start_and_stop_output(self, ctrl_s):
         terminal = Terminal(self, stdin_path=case_path("own_day_seven_times"))
         terminal.wait_for("得到以下组合")
-        stop_output(terminal)
-        time.sleep(0.5)  # the report fills whatever the terminal still takes
+        time.sleep(0.3)  # nobody reads: the report fills what the terminal takes, and waits
+        if ctrl_s:
+            # Typed while the program waits for the terminal rather than in the middle of a
+            # write: the terminal driver loses the CR LF of a line feed that any program writes
+            # at the moment output stops, which would glue two rows into one.
+            terminal.type("\x13")
+            time.sleep(0.2)
+            while select.select([terminal.master], [], [], 0)[0] and terminal.receive(0):
+                pass
+        return terminal
+
+    def end_it(self, terminal):
         start = time.monotonic()
         os.kill(terminal.program_pid, signal.SIGTERM)
         self.assertEqual(terminal.wait(5), -signal.SIGTERM)
         self.assertLess(time.monotonic() - start, 1.0)
-        resume_output(terminal)
-        # Once the terminal takes output again, the rest of a character and the terminal's own
-        # colours come, and then nothing holds the terminal: it hangs up.
+        with self.assertRaises(ProcessLookupError, msg="a process of the program is left"):
+            os.killpg(terminal.program_pid, 0)
+
+    def read_until_hung_up(self, terminal):
+        """Once nothing holds the terminal, a read of what it queued ends with a hang-up."""
         deadline = time.monotonic() + 5
         while terminal.receive(0.5):
             self.assertLess(time.monotonic(), deadline, "something still holds the terminal")
+
+    def test_when_nobody_reads_the_terminal(self):
+        # Nothing makes such a terminal take the colours' reset: it is lost, but the
+        # terminal's settings are given back all the same.
+        terminal = self.start_and_stop_output(ctrl_s=False)
+        self.end_it(terminal)
+        terminal.ends_unseen = True
+        self.read_until_hung_up(terminal)
+
+    def test_after_ctrl_s_and_then_ctrl_q(self):
+        # Output started again for the last bytes: the rest of a character and the terminal's
+        # own colours, with the shell's row at its start, wherever the write was cut.
+        terminal = self.start_and_stop_output(ctrl_s=True)
+        self.end_it(terminal)
+        terminal.type("\x11")
+        self.read_until_hung_up(terminal)
         output = terminal.output
         output.decode("utf-8")
         given_back = list(GIVEN_BACK.finditer(output))
         self.assertTrue(given_back and given_back[-1].end() == len(output), output[-40:])
-        screen = screen_of(output, 60)
-        self.assertEqual(screen.cursor.attrs.bg, "default")
-        # Where the write was cut, wherever that was in the row: the shell starts a row.
-        self.assertEqual(screen.cursor.x, 0, output[-40:])
+        self.assertEqual(screen_of(output, 60).cursor.x, 0, output[-40:])
 
-    def test_when_nobody_reads_the_terminal(self):
-        self.check_it_ends_at_once(lambda terminal: None, lambda terminal: None)
 
-    def test_after_ctrl_s_and_then_ctrl_q(self):
-        def ctrl_s(terminal):
-            terminal.type("\x13")
-            while terminal.receive(0.2) and select.select([terminal.master], [], [], 0)[0]:
-                pass
-        self.check_it_ends_at_once(ctrl_s, lambda terminal: terminal.type("\x11"))
+def stdout_to(path, min_time=None):
+    """Standard output into a file, standard input a terminal without canonical input whose
+    reads return after min_time tenths of a second while nobody types (MIN 0)."""
+    def prepare():
+        fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)
+        os.dup2(fd, 1)
+        os.close(fd)
+        if min_time is not None:
+            settings = termios.tcgetattr(0)
+            settings[3] &= ~termios.ICANON
+            settings[6][termios.VMIN] = 0
+            settings[6][termios.VTIME] = min_time
+            termios.tcsetattr(0, termios.TCSANOW, settings)
+    return prepare
+
+
+class EveryEnd(unittest.TestCase):
+    """The unkind terminals: one nobody reads when a stop comes, one that cannot be opened
+    again, one whose writes fail, standard error closed. After every end the terminal's
+    settings and the flags of the description shared with the shell are as they were (see
+    Terminal)."""
+
+    def test_a_stop_at_a_terminal_that_takes_nothing_waits_for_it(self):
+        # At a prompt, output stopped (Ctrl-S, as a terminal over a slow link that takes
+        # nothing for a while): the stop waits as long as it takes for the terminal to take
+        # the colours' reset, and only then stops. (A stop sent from elsewhere: a typed
+        # Ctrl-Z makes the terminal start its output again itself.)
+        terminal = Terminal(self, shell=True)
+        terminal.wait_for(count_prompt(0) + "\r\n\x1b[K")
+        terminal.type("\x13")
+        time.sleep(0.2)
+        os.kill(terminal.program_pid, signal.SIGTSTP)
+        self.assertFalse(terminal.stopped(0.5), "the program stopped before its reset was shown")
+        terminal.type("\x11")
+        self.assertTrue(terminal.stopped(), "the program did not stop")
+        terminal.wait_for(b"Stopped")
+        terminal.wait_for(b"$ ", start=terminal.output.index(b"Stopped"))
+        screen = screen_of(terminal.output, 60)
+        stopped_row = next(y for y in range(60) if "Stopped" in screen.display[y])
+        for y in (stopped_row, screen.cursor.y):
+            self.assertEqual(row_colours(screen, y), {"default"}, "row %d: %r"
+                             % (y, screen.display[y]))
+        terminal.fg()
+        answer_session(terminal, [[1], [2], [3], [4], [5], [6], [7]])
+        self.assertEqual(terminal.finish(), 0)
+
+    def test_ctrl_z_in_the_report_at_a_terminal_nobody_reads_waits_for_it(self):
+        # The same where the report has filled all the terminal takes and nobody reads it for
+        # half a second: every plan still arrives, and the shell's words in its own colours.
+        terminal = Terminal(self, stdin_path=case_path("every_day_for_everyone"), shell=True,
+                            prepare=raw_output)
+        reader = SlowReader(terminal)
+        while len(terminal.output) < 60000 and reader.is_alive():
+            time.sleep(0.01)
+        reader.hold()
+        time.sleep(0.3)
+        terminal.type("\x1a")
+        time.sleep(0.5)
+        reader.go_on()
+        self.assertTrue(terminal.stopped(10), "the program did not stop")
+        deadline = time.monotonic() + 5
+        while not re.search(rb"Stopped.*\$ $", terminal.output, re.S):  # the reader reads it
+            self.assertLess(time.monotonic(), deadline, "the shell's prompt did not come")
+            time.sleep(0.01)
+        screen = screen_of(terminal.output.replace(b"\n", b"\r\n"), 60)
+        stopped_row = next(y for y in range(60) if "Stopped" in screen.display[y])
+        for y in (stopped_row, screen.cursor.y):
+            self.assertEqual(row_colours(screen, y), {"default"}, "row %d: %r"
+                             % (y, screen.display[y]))
+        terminal.fg()
+        self.assertEqual(terminal.wait(30), 0)
+        reader.join(10)
+        self.assertEqual(terminal.output.count("得到以下组合".encode()), 5040)
+
+    def test_where_the_terminal_cannot_be_opened_again_the_shared_flags_stay(self):
+        # As under su or sudo on another user's terminal: the program writes the description
+        # it shares with the shell, and never changes its flags, not even while stopped.
+        env = stand_in(self, "ttyname_fails")
+        clean = report_output(self)
+        terminal = Terminal(self, env=env, stdin_path=case_path("every_day_for_everyone"),
+                            prepare=raw_output, keep_description=True)
+        reader = SlowReader(terminal)
+        while len(terminal.output) < 60000 and reader.is_alive():
+            time.sleep(0.01)
+        os.kill(terminal.program_pid, signal.SIGSTOP)
+        terminal.wait_state(stopped=True)
+        self.assertEqual(fcntl.fcntl(terminal.shared, fcntl.F_GETFL), terminal.found_flags)
+        os.kill(terminal.program_pid, signal.SIGCONT)
+        self.assertEqual(terminal.wait(30), 0)
+        reader.join(10)
+        self.assertTrue(terminal.output.replace(COLOURS_ON, b"") == clean.replace(COLOURS_ON, b""),
+                        "the report differs where the terminal cannot be opened again")
+        killed = Terminal(self, env=env, stdin_path=case_path("own_day_seven_times"),
+                          keep_description=True)
+        killed.wait_for("得到以下组合")
+        os.kill(killed.program_pid, signal.SIGKILL)
+        self.assertEqual(killed.wait(5), -signal.SIGKILL)
+
+    def test_writes_that_fail_leave_the_terminal_as_it_was(self):
+        # A terminal that hangs up after the panel's start: nothing more can be shown, and
+        # the settings are given back all the same.
+        terminal = Terminal(self, env=stand_in(self, "terminal_writes_fail"))
+        self.assertEqual(terminal.finish(), 1)
+        terminal.ends_unseen = True
+        self.assertEqual(terminal.output, COLOURS_ON + b"\x1b[J")
+
+    def test_with_standard_error_closed_the_error_line_goes_nowhere(self):
+        # The program's own descriptor of the terminal does not take standard error's place.
+        terminal = Terminal(self, prepare=lambda: os.close(2))
+        terminal.wait_for(count_prompt(0))
+        terminal.type("\x04")
+        self.assertEqual(terminal.finish(), 1)
+        self.assertNotIn(b"paiban", terminal.output)
+
+    def test_a_shell_that_keeps_the_settings_finds_them_given_back_at_a_stop(self):
+        terminal = Terminal(self, shell=True, shell_restores=False)
+        terminal.wait_for(count_prompt(0) + "\r\n\x1b[K")
+        terminal.type("\x1a")
+        self.assertTrue(terminal.stopped(), "the program did not stop")
+        self.assertEqual(terminal.settings(), terminal.found_settings)
+        terminal.fg()
+        answer_session(terminal, [[1], [2], [3], [4], [5], [6], [7]])
+        self.assertEqual(terminal.finish(), 0)
+
+    def test_a_stop_during_the_last_bytes_is_taken_once_the_terminal_is_given_back(self):
+        terminal = Terminal(self, env=stand_in(self, "stop_at_the_reset"), shell=True,
+                            auto_fg=True, stdin_path=case_path("one_schedule"))
+        self.assertTrue(terminal.stopped(), "the program did not stop")
+        self.assertEqual(terminal.finish(), 0)
+        stopped = terminal.output.index(b"Stopped")
+        self.assertEqual(terminal.output[:stopped].count(COLOURS_OFF), 1)
+        self.assertNotIn(COLOURS_ON, terminal.output[stopped:])
+
+    def test_output_to_a_file_at_a_terminal_that_returns_while_idle_is_waited_on(self):
+        # A terminal without canonical input whose reads return nothing after a tenth of a
+        # second while nobody types: that is no end of the input, also where the program
+        # does not hold the terminal (its output goes to a file).
+        path = os.path.join(os.environ.get("TMPDIR", "/tmp"), "paiban-idle-%d.out" % os.getpid())
+        self.addCleanup(lambda: os.path.exists(path) and os.unlink(path))
+        terminal = Terminal(self, prepare=stdout_to(path, min_time=1))
+        terminal.ends_unseen = True
+        with open(case_path("one_schedule"), "rb") as answers:
+            for answer in answers.read().split(b"\n")[:-1]:
+                time.sleep(0.25)
+                os.write(terminal.master, answer + b"\n")
+        self.assertEqual(terminal.finish(), 0)
+        with open(path, "rb") as written, open(os.path.join(CASES, "one_schedule.out"), "rb") as expected:
+            self.assertEqual(written.read(), expected.read())
 
 
 if __name__ == "__main__":
