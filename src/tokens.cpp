@@ -28,18 +28,45 @@ int next_byte(TokenReader& reader, InputSource source)
     return static_cast<unsigned char>(reader.bytes[reader.next++]);
 }
 
+// The mark an editor puts before a text saved as UTF-8 (Notepad's "UTF-8 with BOM",
+// PowerShell 5.1's -Encoding UTF8).
+constexpr unsigned char kUtf8Mark[] = {0xef, 0xbb, 0xbf};
+
+// Skips the UTF-8 mark that may open the input, so that the first number is not glued to it.
+// Returns the byte after it, or the first byte where the input does not start with the mark;
+// sets broken when it starts with only part of the mark, whose bytes then begin a bad token.
+int skip_utf8_mark(TokenReader& reader, InputSource source, bool& broken)
+{
+    std::size_t matched = 0;
+    int c = next_byte(reader, source);
+    while (matched < sizeof kUtf8Mark && c == kUtf8Mark[matched]) {
+        ++matched;
+        c = next_byte(reader, source);
+    }
+    broken = matched > 0 && matched < sizeof kUtf8Mark;
+    return c;
+}
+
 }  // namespace
 
 void reset_token_reader(TokenReader& reader)
 {
     reader.next = reader.end = 0;
     reader.ended = false;
+    reader.at_start = true;
     reader.error = 0;
 }
 
 Token read_token(TokenReader& reader, InputSource source)
 {
-    int c = next_byte(reader, source);
+    bool broken_mark = false;
+    int c = reader.at_start ? skip_utf8_mark(reader, source, broken_mark)
+                            : next_byte(reader, source);
+    reader.at_start = false;
+    if (broken_mark) {
+        while (c != -1 && !is_blank(c)) c = next_byte(reader, source);
+        return {TokenKind::bad, 0};
+    }
     while (c != -1 && is_blank(c)) c = next_byte(reader, source);
     if (c == -1) return {TokenKind::end, 0};
 

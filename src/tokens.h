@@ -1,5 +1,6 @@
 // Number tokens from input bytes: white-space separated words, each a decimal integer that
-// fits in 32 bits or a bad token. Pure: the bytes come from a source it is given.
+// fits in 32 bits or a bad token; a UTF-8 mark at the very start of the input is skipped.
+// Pure: the bytes come from a source it is given.
 #ifndef PAIBAN_SRC_TOKENS_H
 #define PAIBAN_SRC_TOKENS_H
 
@@ -27,6 +28,7 @@ struct TokenReader {
     std::size_t next;  // the first byte not yet parsed
     std::size_t end;   // the end of the bytes read
     bool ended;        // the source ended or failed; it is not asked again
+    bool at_start;     // nothing has been parsed yet: a UTF-8 mark may come first
     int error;         // the source's error code when it failed, else 0
 };
 

@@ -27,7 +27,8 @@ set(PAIBAN_BYTE_CASES
   end_of_input_at_start           1
   end_of_input_in_count_retry     1
   end_of_input_in_day_list        1
-  end_of_input_after_day_restart  1)
+  end_of_input_after_day_restart  1
+  utf16_input                     1)
 
 # Cases whose output is too large to keep, each with its exit status and the size and
 # SHA-256 of its standard output as written with LF and, on Windows, with CR LF, kept as
@@ -48,7 +49,13 @@ paiban_digest_case(own_day_seven_times 0
   77413730 b5f0178ce15e0850b219e67ddef8f73f1919eb0845140b79ceec1bde9ae8afcf
   84825640 8ea9ffc80871d05145605cb2b0b92294a4bdb36fe15e77718d24822f7d99ade3)
 
-# Adds every case as PREFIX.NAME, run against PROGRAM with the test ENVIRONMENT given. A
+# Cases run again with the UTF-8 mark in front of their input, which changes none of the
+# bytes they leave: a plain file, one with CR LF, one whose rest is left for the next
+# reader, one that is nothing but the mark, and the 5,040 plans.
+set(PAIBAN_MARKED_CASES one_schedule crlf_input input_after_last_day_unread
+  end_of_input_at_start every_day_for_everyone)
+
+# Adds every case as PREFIX.NAME, and the marked ones again as PREFIX.utf8_mark.NAME, run against PROGRAM with the test ENVIRONMENT given. A
 # program built for Windows runs under CMAKE_CROSSCOMPILING_EMULATOR and writes CR LF.
 function(paiban_add_byte_cases prefix program)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "ENVIRONMENT")
@@ -68,17 +75,25 @@ function(paiban_add_byte_cases prefix program)
     if(EXISTS ${PAIBAN_CASES_DIR}/${name}.rest)
       list(APPEND expected -DEXPECTED_REST=${PAIBAN_CASES_DIR}/${name}.rest)
     endif()
+    set(case_${name} -DINPUT=${PAIBAN_CASES_DIR}/${name}.in -DSTATUS=${status} ${expected})
     add_test(NAME ${prefix}.${name}
-      COMMAND ${run} -DINPUT=${PAIBAN_CASES_DIR}/${name}.in -DSTATUS=${status} ${expected}
+      COMMAND ${run} ${case_${name}}
               -DWORK=${CMAKE_BINARY_DIR}/e2e-work/${prefix}.${name} -P ${PAIBAN_RUN_CASE})
   endwhile()
   foreach(name IN LISTS PAIBAN_DIGEST_CASES)
+    set(case_${name} -DINPUT=${PAIBAN_CASES_DIR}/${name}.in
+        -DSTATUS=${PAIBAN_DIGEST_${name}_STATUS}
+        -DSTDOUT_SIZE=${PAIBAN_DIGEST_${name}${digest}_SIZE}
+        -DSTDOUT_SHA256=${PAIBAN_DIGEST_${name}${digest}_SHA256})
     add_test(NAME ${prefix}.${name}
-      COMMAND ${run} -DINPUT=${PAIBAN_CASES_DIR}/${name}.in
-              -DSTATUS=${PAIBAN_DIGEST_${name}_STATUS}
-              -DSTDOUT_SIZE=${PAIBAN_DIGEST_${name}${digest}_SIZE}
-              -DSTDOUT_SHA256=${PAIBAN_DIGEST_${name}${digest}_SHA256}
+      COMMAND ${run} ${case_${name}}
               -DWORK=${CMAKE_BINARY_DIR}/e2e-work/${prefix}.${name} -P ${PAIBAN_RUN_CASE})
+  endforeach()
+  foreach(name IN LISTS PAIBAN_MARKED_CASES)
+    add_test(NAME ${prefix}.utf8_mark.${name}
+      COMMAND ${run} ${case_${name}} -DUTF8_MARK=ON
+              -DWORK=${CMAKE_BINARY_DIR}/e2e-work/${prefix}.utf8_mark.${name}
+              -P ${PAIBAN_RUN_CASE})
   endforeach()
   get_property(tests DIRECTORY PROPERTY TESTS)
   list(FILTER tests INCLUDE REGEX "^${prefix}\\.")

@@ -1,11 +1,12 @@
 # Runs one end-to-end case and compares everything it left with what is expected:
 #
-#   cmake -DPROGRAM=P [-DEMULATOR=E] [-DCRLF=ON] -DINPUT=F -DSTATUS=N -DWORK=DIR
-#         (-DEXPECTED_STDOUT=F | -DSTDOUT_SIZE=N -DSTDOUT_SHA256=H) [-DEXPECTED_STDERR=F]
-#         [-DEXPECTED_REST=F] -P run_case.cmake
+#   cmake -DPROGRAM=P [-DEMULATOR=E] [-DCRLF=ON] -DINPUT=F [-DUTF8_MARK=ON] -DSTATUS=N
+#         -DWORK=DIR (-DEXPECTED_STDOUT=F | -DSTDOUT_SIZE=N -DSTDOUT_SHA256=H)
+#         [-DEXPECTED_STDERR=F] [-DEXPECTED_REST=F] -P run_case.cmake
 #
-# The program (under EMULATOR when set) reads INPUT as standard input; its standard output
-# and error land in WORK. With CRLF the program writes CR LF line ends, as a host whose text
+# The program (under EMULATOR when set) reads INPUT as standard input, with UTF8_MARK the
+# bytes EF BB BF in front of it, as an editor saves a file in UTF-8 with its mark; its
+# standard output and error land in WORK. With CRLF the program writes CR LF line ends, as a host whose text
 # files have them: the expected files are compared with each line feed made CR LF, and the
 # program's bytes as they are, so that a line feed without its CR fails the case. Standard
 # error must be empty unless EXPECTED_STDERR is given. With EXPECTED_REST, whatever reads
@@ -18,6 +19,14 @@ file(MAKE_DIRECTORY "${WORK}")
 set(out "${WORK}/stdout")
 set(err "${WORK}/stderr")
 set(rest "${WORK}/rest")
+if(UTF8_MARK)
+  execute_process(COMMAND sh -c "printf '\\357\\273\\277' && cat \"$1\"" mark "${INPUT}"
+    OUTPUT_FILE "${WORK}/input" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "could not put the UTF-8 mark in front of ${INPUT}")
+  endif()
+  set(INPUT "${WORK}/input")
+endif()
 # The input file is the program's and then, with the same file offset, cat's.
 execute_process(COMMAND sh -c "\"$@\" >\"${out}\" 2>\"${err}\"; status=$?; cat >\"${rest}\"; exit $status"
                         run-case ${EMULATOR} "${PROGRAM}"

@@ -82,6 +82,21 @@ const TokenCase kTokenCases[] = {
      std::string(5000, '0') + "7 -" + std::string(3000, '0') + "1",
      {"7", "-1"}},
     {"long_token_of_digits", std::string(5000, '9') + " 5", {"bad", "5"}},
+    // A file saved as UTF-8 with its mark: the mark at the very start is skipped.
+    {"utf8_mark_then_numbers", "\xef\xbb\xbf" "7 1\n", {"7", "1"}},
+    {"utf8_mark_then_crlf", "\xef\xbb\xbf" "2\r\n4\r\n", {"2", "4"}},
+    {"utf8_mark_then_blank", "\xef\xbb\xbf" " \r\n-3", {"-3"}},
+    {"utf8_mark_alone", "\xef\xbb\xbf", {}},
+    // Anywhere else it is an ordinary bad token, and so is a part of it.
+    {"utf8_mark_after_a_blank", " \xef\xbb\xbf" "7 1", {"bad", "1"}},
+    {"utf8_mark_after_a_number", "7 \xef\xbb\xbf" "1", {"7", "bad"}},
+    {"utf8_mark_twice", "\xef\xbb\xbf\xef\xbb\xbf" "7 1", {"bad", "1"}},
+    {"utf8_mark_cut_short", "\xef\xbb" "7 1", {"bad", "1"}},
+    {"utf8_mark_cut_short_then_blank", "\xef 7", {"bad", "7"}},
+    {"utf8_mark_cut_short_at_the_end", "\xef\xbb", {"bad"}},
+    {"utf8_mark_wrong_last_byte", "\xef\xbb\xbe" "7 1", {"bad", "1"}},
+    // UTF-16 (Notepad's "Unicode") is not read: every word holds NUL bytes.
+    {"utf16_with_its_mark", std::string("\xff\xfe" "7\0 \0" "1\0", 8), {"bad", "bad"}},
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -91,12 +106,13 @@ std::string case_name(const testing::TestParamInfo<TokenCase>& c) { return c.par
 
 class Tokens : public testing::TestWithParam<TokenCase> {};
 
-// The tokens are the same read in one piece and byte by byte.
+// The tokens are the same read in one piece, byte by byte, and in reads that cut the mark.
 TEST_P(Tokens, Read)
 {
     const TokenCase& c = GetParam();
     EXPECT_EQ(tokens_of(c.input, 1 << 20), c.tokens);
     EXPECT_EQ(tokens_of(c.input, 1), c.tokens);
+    EXPECT_EQ(tokens_of(c.input, 2), c.tokens);
     EXPECT_EQ(tokens_of(c.input, 3), c.tokens);
 }
 
@@ -127,6 +143,22 @@ TEST(TokenReaderEnd, CountsTheBytesReadAheadAndNeverParsed)
     start("1 23 456");
     read_token(reader, read_source);
     EXPECT_EQ(unparsed_bytes(reader), 6u);  // the blank that ended "1" is used
+}
+
+TEST(TokenReaderMark, IsParsedWithTheFirstToken)
+{
+    start("\xef\xbb\xbf" "1 23");
+    EXPECT_EQ(read_token(reader, read_source).value, 1);
+    EXPECT_EQ(unparsed_bytes(reader), 2u);  // "23": the mark is not given back
+}
+
+TEST(TokenReaderMark, IsLookedForAgainInANewInput)
+{
+    start("\xef\xbb\xbf" "5");
+    EXPECT_EQ(read_token(reader, read_source).value, 5);
+    EXPECT_EQ(read_token(reader, read_source).kind, TokenKind::end);
+    start("\xef\xbb\xbf" "6");
+    EXPECT_EQ(read_token(reader, read_source).value, 6);
 }
 
 }  // namespace
