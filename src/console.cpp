@@ -82,9 +82,12 @@ void write_error_line(std::string_view text, int error)
 {
     char line[256];
     std::size_t length = 0;
+    // With `2>&1` the line would stick to a message or a prompt that ends without a line feed.
+    const std::string_view row_start =
+        console.output.mid_line && console.host->error_joins_output() ? "\n" : "";
     // A write that took nothing has no description of the system's; it is the program's own.
     const std::string_view own_detail = error == kWriteMadeNoProgressError ? kWriteMadeNoProgress : "";
-    for (std::string_view part : {kErrorPrefix, text, own_detail}) {
+    for (std::string_view part : {row_start, kErrorPrefix, text, own_detail}) {
         const std::size_t size = std::min(part.size(), sizeof line - length);
         std::memcpy(line + length, part.data(), size);
         length += size;

@@ -49,7 +49,8 @@ struct ConsoleEnding {
 ConsoleEnding console_close();
 
 // Writes one line to standard error: the program's name, text, and the description of the
-// console's error code unless it is 0.
+// console's error code unless it is 0. Where standard error is standard output's file or
+// pipe and the output stopped inside a line, a line feed comes first.
 void write_error_line(std::string_view text, int error);
 
 #endif  // PAIBAN_SRC_CONSOLE_H

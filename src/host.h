@@ -38,6 +38,11 @@ struct Host {
     // left to report it.
     void (*write_error)(std::string_view text, int error);
 
+    // Returns whether standard error is the same file or pipe as standard output (`2>&1`),
+    // so that an error line runs on from the last byte of the output. A terminal or
+    // console is not: the host starts an error line on a row of its own there.
+    bool (*error_joins_output)();
+
     // Takes up the console or terminal behind standard output: black text on bright white
     // where it can show them. Returns at once where there is none.
     void (*take_display)();

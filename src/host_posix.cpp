@@ -6,6 +6,7 @@
 #include "host.h"
 
 #include <langinfo.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,6 +96,19 @@ void write_error(std::string_view text, int error)
     (void)write_shown(kStderr, {line, length}, host.stderr_utf8);
 }
 
+// `2>&1`: both descriptors lead to one file, pipe or socket, where the bytes of the two run
+// on into each other. A terminal is left out: the panel starts an error line on a row of its
+// own.
+bool error_joins_output()
+{
+    struct stat output = {};
+    struct stat error = {};
+    if (fstat(kStdout, &output) != 0 || fstat(kStderr, &error) != 0) return false;
+    const bool stream =
+        S_ISREG(output.st_mode) || S_ISFIFO(output.st_mode) || S_ISSOCK(output.st_mode);
+    return stream && output.st_dev == error.st_dev && output.st_ino == error.st_ino;
+}
+
 void take_display()
 {
     if (!host.stdout_facts.is_terminal) return;
@@ -111,6 +125,7 @@ constexpr Host kPosixHost = {
     .give_back_input = give_back_input,
     .write_output = write_output,
     .write_error = write_error,
+    .error_joins_output = error_joins_output,
     .take_display = take_display,
     .begin_prompt = begin_prompt,
     .give_display_back = give_display_back,

@@ -282,6 +282,42 @@ void write_error(std::string_view text, int error)
     (void)write_shown(host.error, false, {line, length}, 1);
 }
 
+// One file, also through handles opened apart: the same file index on the same volume. On a
+// Windows before 10 it is all that tells that the two handles of 2>&1 lead to one file.
+bool same_file(HANDLE one, HANDLE other)
+{
+    BY_HANDLE_FILE_INFORMATION first;
+    BY_HANDLE_FILE_INFORMATION second;
+    return GetFileInformationByHandle(one, &first) && GetFileInformationByHandle(other, &second) &&
+           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh &&
+           first.nFileIndexLow == second.nFileIndexLow;
+}
+
+// Two handles of one file or pipe: cmd's 2>&1 duplicates the output's handle. The system
+// compares the objects from Windows 10 on; before it, only a handle given twice is known.
+bool same_object(HANDLE one, HANDLE other)
+{
+    using CompareObjects = BOOL(WINAPI*)(HANDLE, HANDLE);
+    const HMODULE kernelbase = GetModuleHandleW(L"kernelbase.dll");
+    const FARPROC found =
+        kernelbase != nullptr ? GetProcAddress(kernelbase, "CompareObjectHandles") : nullptr;
+    if (found == nullptr) return one == other;
+    return reinterpret_cast<CompareObjects>(reinterpret_cast<void*>(found))(one, other) != 0;
+}
+
+// 2>&1: standard error is the file or the pipe standard output writes to, where the bytes of
+// the two run on into each other. A console is left out: write_error starts a row of its own
+// there.
+bool error_joins_output()
+{
+    const DWORD type = GetFileType(host.output);
+    if ((type != FILE_TYPE_DISK && type != FILE_TYPE_PIPE) || GetFileType(host.error) != type)
+        return false;
+    return same_object(host.output, host.error) ||
+           (type == FILE_TYPE_DISK && same_file(host.output, host.error));
+}
+
 // Only a process with a console has one to colour: without one (a service, a program started
 // from a window) the command interpreter would open a console window of its own.
 void take_display()
@@ -301,6 +337,7 @@ constexpr Host kWindowsHost = {
     .give_back_input = give_back_input,
     .write_output = write_output,
     .write_error = write_error,
+    .error_joins_output = error_joins_output,
     .take_display = take_display,
     .begin_prompt = begin_prompt,
     .give_display_back = give_display_back,

@@ -14,11 +14,13 @@ constexpr std::size_t kOutputCapacity = std::size_t{256} * 1024;
 // then converts them once). Returns 0, or the host's error code when it could not.
 using OutputSink = int (*)(std::string_view bytes, std::size_t times);
 
-// The bytes gathered and not yet written, and the first failure of the sink.
+// The bytes gathered and not yet written, the first failure of the sink, and whether what it
+// was given ends a line.
 struct OutputBuffer {
     char bytes[kOutputCapacity];
     std::size_t used;
     int error;  // 0, or the failed write's error code; then nothing more is written
+    bool mid_line;  // the last byte handed to the sink was not a line feed
     OutputSink sink;
 };
 
@@ -28,7 +30,7 @@ struct OutputRoom {
     std::size_t units;
 };
 
-// Empties the buffer and clears its error, for a new sink.
+// Empties the buffer and clears its error and its line, for a new sink.
 void reset_output(OutputBuffer& output, OutputSink sink);
 
 // Hands the gathered bytes to the sink and empties the buffer.

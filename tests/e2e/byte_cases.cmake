@@ -55,7 +55,13 @@ paiban_digest_case(own_day_seven_times 0
 set(PAIBAN_MARKED_CASES one_schedule crlf_input input_after_last_day_unread
   end_of_input_at_start every_day_for_everyone)
 
-# Adds every case as PREFIX.NAME, and the marked ones again as PREFIX.utf8_mark.NAME, run against PROGRAM with the test ENVIRONMENT given. A
+# Cases run again with standard error where standard output goes, into a file and through a
+# pipe: after a message and after a prompt that end inside a line, and after a whole line.
+set(PAIBAN_JOINED_CASES end_of_input_in_count_retry end_of_input_in_day_list
+  end_of_input_at_start)
+
+# Adds every case as PREFIX.NAME, the marked ones again as PREFIX.utf8_mark.NAME and the
+# joined ones as PREFIX.joined_file.NAME and PREFIX.joined_pipe.NAME, run against PROGRAM with the test ENVIRONMENT given. A
 # program built for Windows runs under CMAKE_CROSSCOMPILING_EMULATOR and writes CR LF.
 function(paiban_add_byte_cases prefix program)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "ENVIRONMENT")
@@ -95,6 +101,19 @@ function(paiban_add_byte_cases prefix program)
               -DWORK=${CMAKE_BINARY_DIR}/e2e-work/${prefix}.utf8_mark.${name}
               -P ${PAIBAN_RUN_CASE})
   endforeach()
+  # wine gives a Windows program that a POSIX shell starts a handle of its own for each of
+  # the two descriptors, which Windows could never tell to be one: cmd's 2>&1 is tested by
+  # pipe-feeder (tests/windows).
+  if(NOT CMAKE_SYSTEM_NAME STREQUAL "Windows")
+    foreach(name IN LISTS PAIBAN_JOINED_CASES)
+      foreach(joined IN ITEMS file pipe)
+        add_test(NAME ${prefix}.joined_${joined}.${name}
+          COMMAND ${run} ${case_${name}} -DJOINED=${joined}
+                  -DWORK=${CMAKE_BINARY_DIR}/e2e-work/${prefix}.joined_${joined}.${name}
+                  -P ${PAIBAN_RUN_CASE})
+      endforeach()
+    endforeach()
+  endif()
   get_property(tests DIRECTORY PROPERTY TESTS)
   list(FILTER tests INCLUDE REGEX "^${prefix}\\.")
   set_tests_properties(${tests} PROPERTIES TIMEOUT 120)

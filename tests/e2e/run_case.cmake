@@ -2,12 +2,14 @@
 #
 #   cmake -DPROGRAM=P [-DEMULATOR=E] [-DCRLF=ON] -DINPUT=F [-DUTF8_MARK=ON] -DSTATUS=N
 #         -DWORK=DIR (-DEXPECTED_STDOUT=F | -DSTDOUT_SIZE=N -DSTDOUT_SHA256=H)
-#         [-DEXPECTED_STDERR=F] [-DEXPECTED_REST=F] -P run_case.cmake
+#         [-DEXPECTED_STDERR=F] [-DEXPECTED_REST=F] [-DJOINED=file|pipe] -P run_case.cmake
 #
 # The program (under EMULATOR when set) reads INPUT as standard input, with UTF8_MARK the
 # bytes EF BB BF in front of it, as an editor saves a file in UTF-8 with its mark; its
-# standard output and error land in WORK. With CRLF the program writes CR LF line ends, as a host whose text
-# files have them: the expected files are compared with each line feed made CR LF, and the
+# standard output and error land in WORK. With JOINED, standard error goes where standard
+# output goes (2>&1), into a file or through a pipe: the two must come as the expected output
+# and then the expected error, which starts a line of its own. With CRLF the program writes
+# CR LF line ends, as a host whose text files have them: the expected files are compared with each line feed made CR LF, and the
 # program's bytes as they are, so that a line feed without its CR fails the case. Standard
 # error must be empty unless EXPECTED_STDERR is given. With EXPECTED_REST, whatever reads
 # the input file after the program must find those bytes there. A difference is shown as
@@ -27,10 +29,29 @@ if(UTF8_MARK)
   endif()
   set(INPUT "${WORK}/input")
 endif()
+if(JOINED STREQUAL "file")
+  set(run "\"$@\" >\"${out}\" 2>&1")
+elseif(JOINED STREQUAL "pipe")
+  set(run "{ \"$@\" 2>&1; echo $? >\"${WORK}/status\"; } | cat >\"${out}\"; (exit $(cat \"${WORK}/status\"))")
+else()
+  set(run "\"$@\" >\"${out}\" 2>\"${err}\"")
+endif()
+file(WRITE "${err}" "")
 # The input file is the program's and then, with the same file offset, cat's.
-execute_process(COMMAND sh -c "\"$@\" >\"${out}\" 2>\"${err}\"; status=$?; cat >\"${rest}\"; exit $status"
+execute_process(COMMAND sh -c "${run}; status=$?; cat >\"${rest}\"; exit $status"
                         run-case ${EMULATOR} "${PROGRAM}"
   INPUT_FILE "${INPUT}" RESULT_VARIABLE status)
+if(JOINED)
+  file(READ "${EXPECTED_STDOUT}" joined)
+  file(READ "${EXPECTED_STDERR}" error)
+  if(NOT joined STREQUAL "" AND NOT joined MATCHES "\n$")
+    string(APPEND joined "\n")
+  endif()
+  file(WRITE "${WORK}/joined" "${joined}${error}")
+  set(EXPECTED_STDOUT "${WORK}/joined")
+  unset(EXPECTED_STDERR CACHE)
+  unset(EXPECTED_STDERR)
+endif()
 
 # Returns the expected file as the program writes it: with CR LF line ends under CRLF.
 function(as_written expected result)

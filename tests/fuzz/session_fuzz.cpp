@@ -35,6 +35,7 @@ InputChunk read_input(std::span<char> buffer)
 int discard_output(std::string_view, std::size_t) { return 0; }
 
 void write_nowhere(std::string_view, int) {}
+bool apart() { return false; }
 void do_nothing() {}
 void begin_nothing(std::size_t) {}
 void give_back_nothing(std::size_t) {}
@@ -45,6 +46,7 @@ constexpr Host kSessionHost = {
     .give_back_input = give_back_nothing,
     .write_output = discard_output,
     .write_error = write_nowhere,
+    .error_joins_output = apart,
     .take_display = do_nothing,
     .begin_prompt = begin_nothing,
     .give_display_back = do_nothing,

@@ -22,6 +22,7 @@ struct MemoryHost {
     int writes;
     int failing_write;  // 0: none fails
     int failure;
+    bool error_joins_output;
 };
 
 MemoryHost memory;
@@ -52,6 +53,8 @@ void write_error(std::string_view text, int error)
     memory.errors.append(text).append(error != 0 ? std::strerror(error) : "").append("\n");
 }
 
+bool error_joins_output() { return memory.error_joins_output; }
+
 void take_display() { memory.colours += '+'; }
 
 // What a terminal would show again after a stop starts here.
@@ -68,6 +71,7 @@ constexpr Host kMemoryHost = {
     .give_back_input = give_back_input,
     .write_output = write_output,
     .write_error = write_error,
+    .error_joins_output = error_joins_output,
     .take_display = take_display,
     .begin_prompt = begin_prompt,
     .give_display_back = give_display_back,
@@ -88,6 +92,8 @@ void fail_memory_writes(int from_write, int error)
     memory.failing_write = from_write;
     memory.failure = error;
 }
+
+void join_memory_error_to_output() { memory.error_joins_output = true; }
 
 const std::string& captured_output()
 {

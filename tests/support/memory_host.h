@@ -13,6 +13,9 @@ void use_memory_host(const std::string& input, std::size_t chunk = 1 << 20);
 // From the given write of the output on (1 is the first), every write fails with error.
 void fail_memory_writes(int from_write, int error);
 
+// From now on standard error is the same file or pipe as the output, as with `2>&1`.
+void join_memory_error_to_output();
+
 // Returns every byte written so far, including bytes still in the output buffer.
 const std::string& captured_output();
 

@@ -1,5 +1,5 @@
-// The console seam: the two writes, when output is flushed, what a failed write ends, and
-// what closing gives back.
+// The console seam: the two writes, when output is flushed, what a failed write ends, what
+// closing gives back, and where an error line starts.
 #include "console.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +65,46 @@ TEST(Closing, AfterAFailedWriteGivesTheTerminalBackAllTheSame)
     write_text("lost");
     EXPECT_EQ(console_close().output_error, 5);
     EXPECT_EQ(colour_requests(), "+-");
+}
+
+struct ErrorLineCase {
+    const char* name;
+    const char* output;  // written before the error line
+    bool joined;         // standard error is standard output's file or pipe
+    const char* errors;
+};
+
+// The line starts a line of its own in a stream that the output shares and left inside a
+// line; everywhere else it is the host's to place.
+const ErrorLineCase kErrorLineCases[] = {
+    {"joined_after_a_message", "message", true, "\npaiban: lost"},
+    {"joined_after_a_line", "line\n", true, "paiban: lost"},
+    {"joined_after_nothing", "", true, "paiban: lost"},
+    {"apart_after_a_message", "message", false, "paiban: lost"},
+};
+
+TEST(ErrorLine, StartsALineOfItsOwnWhereItJoinsTheOutput)
+{
+    for (const ErrorLineCase& c : kErrorLineCases) {
+        use_memory_host("");
+        if (c.joined) join_memory_error_to_output();
+        write_text(c.output);
+        console_close();
+        write_error_line("lost", 0);
+        EXPECT_EQ(captured_errors(), std::string(c.errors) + "\n") << c.name;
+    }
+}
+
+TEST(ErrorLine, FollowsOnlyOutputThatWentOut)
+{
+    // Bytes still gathered go out after the line: the last that went out decides.
+    use_memory_host("");
+    join_memory_error_to_output();
+    write_text("line\n");
+    read_token();  // flushes
+    write_text("gathered");
+    write_error_line("lost", 0);
+    EXPECT_EQ(captured_errors(), "paiban: lost\n");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The output buffer: whole texts per write, large writes, writing again, a kept failure.
+// The output buffer: whole texts per write, large writes, writing again, a kept failure,
+// whether what went out ends a line.
 #include "output.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,46 @@ TEST(OutputFailure, IsKeptAndNothingIsWrittenAfterIt)
     flush_output(output);
     EXPECT_TRUE(writes.empty());
     EXPECT_EQ(output.error, 28);
+}
+
+// Only what has gone to the sink counts: the bytes gathered are written after an error line.
+TEST(MidLine, FollowsTheLastByteHandedToTheSink)
+{
+    start();
+    EXPECT_FALSE(output.mid_line);
+    put_output(output, "prompt: ");
+    EXPECT_FALSE(output.mid_line);
+    flush_output(output);
+    EXPECT_TRUE(output.mid_line);
+    put_output(output, "answer\n");
+    flush_output(output);
+    EXPECT_FALSE(output.mid_line);
+    put_output(output, " \n ");
+    write_output_again(output, 2);
+    EXPECT_TRUE(output.mid_line);
+    flush_output(output);  // nothing gathered since: nothing more went out
+    EXPECT_TRUE(output.mid_line);
+    reset_output(output, record_write);
+    EXPECT_FALSE(output.mid_line);
+}
+
+TEST(MidLine, FollowsATextLargerThanTheBuffer)
+{
+    start();
+    put_output(output, std::string(kOutputCapacity, 'x') + "\n");
+    EXPECT_FALSE(output.mid_line);
+    put_output(output, std::string(kOutputCapacity + 1, 'x'));
+    EXPECT_TRUE(output.mid_line);
+}
+
+// A failed write may have written part of its bytes: what they end with still counts.
+TEST(MidLine, FollowsTheBytesOfAFailedWrite)
+{
+    start();
+    put_output(output, "message");
+    failure = 28;
+    flush_output(output);
+    EXPECT_TRUE(output.mid_line);
 }
 
 }  // namespace
