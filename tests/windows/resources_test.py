@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""What Windows shows of paiban.exe (Properties, Details; the icon in Explorer) and reads
+before it starts it, read back from the program itself by the toolchain's resource compiler:
+the version information, the manifest, the icon.
+
+    resources_test.py PAIBAN_EXE WINDRES VERSION COPYRIGHT_FILE ICON MAKE_ICON
+"""
+import importlib.util
+import re
+import subprocess
+import sys
+import unittest
+
+PROGRAM = WINDRES = VERSION = COPYRIGHT = ICON = MAKE_ICON = None
+
+
+def resources():
+    return subprocess.run([WINDRES, "-i", PROGRAM, "-O", "rc"], check=True,
+                          capture_output=True, text=True).stdout
+
+
+class VersionInformation(unittest.TestCase):
+    def setUp(self):
+        text = resources()
+        self.values = dict(re.findall(r'VALUE "(\w+)", "([^"]*)"', text))
+        self.numbers = re.search(r"FILEVERSION ([\d, ]+)", text).group(1)
+
+    def test_names_the_program_its_version_and_its_platform(self):
+        self.assertEqual(self.values["ProductName"], "paiban")
+        self.assertEqual(self.values["OriginalFilename"], "paiban.exe")
+        self.assertEqual(self.values["ProductVersion"], VERSION)
+        self.assertEqual(self.values["FileVersion"], VERSION)
+        self.assertIn("for 64-bit Windows", self.values["FileDescription"])
+        numbers = [int(n) for n in self.numbers.split(",")]
+        self.assertEqual(numbers, ([int(n) for n in VERSION.split(".")] + [0, 0, 0])[:4])
+
+    def test_has_the_copyright_line_of_the_project(self):
+        with open(COPYRIGHT, encoding="utf-8") as file:
+            line = re.search(r"^Copyright: (.*)$", file.read(), re.M).group(1)
+        self.assertEqual(self.values["LegalCopyright"], "Copyright " + line)
+
+
+class Manifest(unittest.TestCase):
+    def setUp(self):
+        text = resources()
+        block = re.search(r"1 24 /\* RT_MANIFEST \*/\nBEGIN\n(.*?)\nEND", text, re.S).group(1)
+        self.xml = "".join(re.findall(r'^\s*"(.*)"', block, re.M)).replace('""', '"')
+
+    def test_names_the_windows_versions_it_is_made_for(self):
+        ids = re.findall(r'<supportedOS Id="\{([0-9a-f-]+)\}"/>', self.xml)
+        self.assertIn("8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a", ids)  # Windows 10 and 11
+        self.assertIn("35138b9a-5d96-4fbd-8e2d-a2440225f93a", ids)  # Windows 7
+        self.assertIn('<requestedExecutionLevel level="asInvoker"', self.xml)
+
+    def test_leaves_the_code_page_alone(self):
+        self.assertNotIn("activeCodePage", self.xml)
+
+
+class Icon(unittest.TestCase):
+    def test_is_in_the_program_at_three_sizes(self):
+        sizes = re.findall(r'"\\(\d+)\\(\d+)\\000\\000", 1, 32,', resources())
+        self.assertEqual([(int(w, 8), int(h, 8)) for w, h in sizes], [(16, 16), (32, 32), (48, 48)])
+
+    def test_is_what_its_script_draws(self):
+        spec = importlib.util.spec_from_file_location("make_icon", MAKE_ICON)
+        make_icon = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(make_icon)
+        with open(ICON, "rb") as file:
+            self.assertEqual(file.read(), make_icon.icon())
+
+
+if __name__ == "__main__":
+    PROGRAM, WINDRES, VERSION, COPYRIGHT, ICON, MAKE_ICON = sys.argv[1:7]
+    del sys.argv[1:7]
+    unittest.main(verbosity=2)
