@@ -3,12 +3,13 @@
 #   cmake -DSOURCE=F -DOUTPUT=F [-DGROFF=G] [-DICONV=I] -P windows_text.cmake
 #
 # With GROFF, SOURCE is a manual page, set as plain text (no overstriking, no escapes), with
-# what holds on Windows. With ICONV, the UTF-8 SOURCE is written as UTF-16 (little-endian,
+# what holds on Windows, for Notepad: no word hyphenated, rows not justified (the man macros
+# take HY at every heading; groff 1.23 and later take AD too). With ICONV, the UTF-8 SOURCE is written as UTF-16 (little-endian,
 # with a byte-order mark), which Notepad and `type` show right at every code page.
 cmake_minimum_required(VERSION 3.21)
 
 if(GROFF)
-  execute_process(COMMAND "${GROFF}" -man -Tascii -P-cbou -rwindows=1 "${SOURCE}"
+  execute_process(COMMAND "${GROFF}" -man -Tascii -P-cbou -rwindows=1 -rHY=0 -dAD=l "${SOURCE}"
     OUTPUT_VARIABLE text RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "groff could not set ${SOURCE}")
