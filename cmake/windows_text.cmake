@@ -4,12 +4,18 @@
 #
 # With GROFF, SOURCE is a manual page, set as plain text (no overstriking, no escapes), with
 # what holds on Windows, for Notepad: no word hyphenated, rows not justified (the man macros
-# take HY at every heading; groff 1.23 and later take AD too). With ICONV, the UTF-8 SOURCE is written as UTF-16 (little-endian,
-# with a byte-order mark), which Notepad and `type` show right at every code page.
+# take HY at every heading; groff 1.23 and later take AD too). With ICONV, the UTF-8 text is
+# written as UTF-16 (little-endian, with a byte-order mark), which Notepad and `type` show
+# right at every code page; a manual page is then set in UTF-8 as Chinese, with rows broken
+# between Chinese characters.
 cmake_minimum_required(VERSION 3.21)
 
 if(GROFF)
-  execute_process(COMMAND "${GROFF}" -man -Tascii -P-cbou -rwindows=1 -rHY=0 -dAD=l "${SOURCE}"
+  set(device -Tascii)
+  if(ICONV)
+    set(device -Kutf8 -Tutf8 -mzh)
+  endif()
+  execute_process(COMMAND "${GROFF}" -man ${device} -P-cbou -rwindows=1 -rHY=0 -dAD=l "${SOURCE}"
     OUTPUT_VARIABLE text RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "groff could not set ${SOURCE}")

@@ -1,22 +1,25 @@
 #!/usr/bin/env python3
 """The texts a Windows user unpacks beside paiban.exe, in the .zip's one folder: README.txt
 in UTF-16 with a byte-order mark (which Notepad and cmd's type show right at code pages 936
-and 65001 alike), in English and Chinese, with CR LF line ends, naming the folder and no
-file that is not in it; paiban.txt, the manual set with what holds on Windows, for Notepad:
-CR LF, no word broken across rows, rows not justified, the shell of every example named.
-Neither has a row wider than 80 columns, a Chinese character taking two.
+and 65001 alike), in English and Chinese, with CR LF line ends, naming the folder, every
+text in it and no file that is not; paiban.txt, the manual set with what holds on Windows,
+for Notepad: CR LF, no word broken across rows, rows not justified, the shell of every
+example named; any other text (a manual in Chinese) in UTF-16 like README.txt. None has a
+row wider than 80 columns, a Chinese character taking two.
 
-    zip_texts_test.py README_TXT PAIBAN_TXT FOLDER
+    zip_texts_test.py FOLDER README_TXT PAIBAN_TXT [OTHER_TXT...]
 """
+import os
 import re
 import sys
 import unicodedata
 import unittest
 
+FOLDER = None  # the .zip's one folder, paiban-1.0-win64 say
 README = None
 MANUAL = None
-FOLDER = None  # the .zip's one folder, paiban-1.0-win64 say
-IN_THE_ZIP = {"paiban.exe", "README.txt", "paiban.txt"}
+OTHERS = []
+IN_THE_ZIP = {"paiban.exe"}  # and the texts
 EXAMPLES = {"answers.txt", "plans.txt", "plans-unicode.txt", "errors.txt"}  # the user's
 
 
@@ -57,6 +60,11 @@ class ReadmeTxt(unittest.TestCase):
             self.assertIn(words, self.english)
         for words in ("启动", "双击", "记事本", "退出状态", "64 位"):
             self.assertIn(words, self.chinese)
+
+    def test_names_every_text_in_the_zip_in_both_languages(self):
+        for text in IN_THE_ZIP:
+            self.assertTrue(text in self.english and text in self.chinese,
+                            "README.txt does not name %s in both languages" % text)
 
     def test_names_no_file_that_is_not_in_the_zip(self):
         named = set(re.findall(r"\b[A-Za-z][\w-]*\.(?:txt|exe|md|html|1)\b", self.text))
@@ -120,6 +128,19 @@ class PaibanTxt(unittest.TestCase):
         self.assertEqual(too_wide(self.text), [])
 
 
+class OtherTexts(unittest.TestCase):
+    def test_are_utf16_with_a_byte_order_mark_crlf_and_80_columns(self):
+        for path in OTHERS:
+            with open(path, "rb") as file:
+                raw = file.read()
+            self.assertEqual(raw[:2], b"\xff\xfe", path)
+            text = raw[2:].decode("utf-16-le")
+            self.assertTrue(lines_end_in_crlf(text), path)
+            self.assertEqual(too_wide(text), [], path)
+
+
 if __name__ == "__main__":
-    README, MANUAL, FOLDER = sys.argv.pop(1), sys.argv.pop(1), sys.argv.pop(1)
+    FOLDER, README, MANUAL, *OTHERS = sys.argv[1:]
+    IN_THE_ZIP |= {os.path.basename(path) for path in [README, MANUAL, *OTHERS]}
+    del sys.argv[1:]
     unittest.main(verbosity=2)
