@@ -40,6 +40,8 @@ void console_open(const Host& host)
 
 void request_console_colours() { console.host->take_display(); }
 
+void finish_input() { console.host->input_done(); }
+
 Token read_token() { return read_token(console.input, read_session_input); }
 
 void write_line(std::string_view text)

@@ -17,6 +17,9 @@ void console_open(const Host& host);
 // Asks the console for black text on bright white, where the console can show them.
 void request_console_colours();
 
+// Says that nothing more is read: what is typed from now on is not shown among the output.
+void finish_input();
+
 // Returns the next token of the input. Pending output is written before any read that may
 // wait for the user; once output has failed, the input counts as ended.
 Token read_token();

@@ -47,6 +47,10 @@ struct Host {
     // where it can show them. Returns at once where there is none.
     void (*take_display)();
 
+    // Nothing more is read from here on: a terminal need not show what is typed meanwhile,
+    // which would land among the program's output.
+    void (*input_done)();
+
     // A prompt starts after the first `after` bytes that write_output is given from now: a
     // terminal that has lost the screen (after Ctrl-Z and fg) is shown again what it showed
     // from the prompt on.

@@ -116,6 +116,11 @@ void take_display()
                 terminal_takes_colours(host.stdout_facts)});
 }
 
+void input_done()
+{
+    if (panel_on()) panel_input_done();
+}
+
 void begin_prompt(std::size_t after) { panel_begin_prompt(after); }
 
 void give_display_back() { close_panel(); }
@@ -127,6 +132,7 @@ constexpr Host kPosixHost = {
     .write_error = write_error,
     .error_joins_output = error_joins_output,
     .take_display = take_display,
+    .input_done = input_done,
     .begin_prompt = begin_prompt,
     .give_display_back = give_display_back,
 };

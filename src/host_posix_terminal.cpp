@@ -31,9 +31,11 @@ struct TerminalState {
     bool on;                  // standard output is held as the program's terminal
     int fd;                   // the terminal's description that the program writes to
     Description description;  // the program's own, or standard output's, shared
-    bool held;                // the program set NOFLSH, so that a key's signal drops no output
+    tcflag_t added;           // the local modes the program set (NOFLSH) ...
+    tcflag_t removed;         // ... and cleared (ECHO) while it holds the terminal
     bool away;                // stopped or in the background: nothing is painted until in front
     bool waiting_for_input;   // the program waits for an answer to the prompt
+    bool reading_done;        // the program reads nothing more
     bool repaint_due;         // the screen since the prompt is to be shown again
     Cursor cursor;            // where the terminal's cursor is once all written is shown
     Transcript transcript;    // what the screen shows from the prompt on
@@ -66,33 +68,43 @@ bool no_flush_set()
     return tcgetattr(kStdout, &settings) == 0 && (settings.c_lflag & NOFLSH) != 0;
 }
 
+// The program set NOFLSH, so that a key's signal drops no output.
+bool held() { return (state.added & NOFLSH) != 0; }
+
 // The shell gave the terminal its own settings while the program was stopped.
-bool settings_taken_back() { return state.held && !no_flush_set(); }
+bool settings_taken_back() { return held() && !no_flush_set(); }
 
 // Holds the terminal while the program is in front: the keys that stop or end it no longer
-// make the terminal drop what it has queued, which may end inside a character. A user's own
-// NOFLSH is left as theirs.
+// make the terminal drop what it has queued, which may end inside a character; and once the
+// program reads nothing more, what is typed on the terminal its input comes from is not echoed
+// in the middle of its output (of a character or a sequence). A user's own NOFLSH or -echo is
+// left as theirs.
 void hold()
 {
     termios settings;
     if (!in_front() || tcgetattr(kStdout, &settings) != 0) return;
-    if ((settings.c_lflag & NOFLSH) != 0) return;
-    settings.c_lflag |= NOFLSH;
-    if (tcsetattr(kStdout, TCSANOW, &settings) == 0) state.held = true;
+    const tcflag_t add = NOFLSH & ~settings.c_lflag;
+    const bool silence = state.reading_done && state.streams.echo_followed;
+    const tcflag_t remove = silence ? ECHO & settings.c_lflag : 0;
+    if (add == 0 && remove == 0) return;
+    settings.c_lflag = (settings.c_lflag | add) & ~remove;
+    if (tcsetattr(kStdout, TCSANOW, &settings) != 0) return;
+    state.added |= add;
+    state.removed |= remove;
 }
 
 // Gives the terminal's settings back as they were. From the background they are the shell's
 // or another job's now, and are left alone.
 void release()
 {
-    if (state.held && !in_background()) {
+    if ((state.added | state.removed) != 0 && !in_background()) {
         termios settings;
         if (tcgetattr(kStdout, &settings) == 0) {
-            settings.c_lflag &= ~static_cast<tcflag_t>(NOFLSH);
+            settings.c_lflag = (settings.c_lflag & ~state.added) | state.removed;
             (void)tcsetattr(kStdout, TCSANOW, &settings);
         }
     }
-    state.held = false;
+    state.added = state.removed = 0;
 }
 
 // Input typed ahead goes where the terminal would have thrown it without NOFLSH, so that no
@@ -101,7 +113,7 @@ void drop_typed_ahead(int signal_number)
 {
     const bool from_a_key =
         signal_number == SIGINT || signal_number == SIGQUIT || signal_number == SIGTSTP;
-    if (from_a_key && state.held) (void)tcflush(kStdout, TCIFLUSH);
+    if (from_a_key && held()) (void)tcflush(kStdout, TCIFLUSH);
 }
 
 // ---- The end ----
@@ -455,6 +467,12 @@ InputChunk read_at_panel(std::span<char> buffer)
 }
 
 void panel_begin_prompt(std::size_t after) { expect_prompt(state.transcript, after); }
+
+void panel_input_done()
+{
+    state.reading_done = true;
+    if (!state.away) hold();
+}
 
 // A stop recorded from here on, also during the last bytes, is taken by its default action
 // once the terminal is given back: the program stops in the shell's colours.

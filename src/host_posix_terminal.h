@@ -37,6 +37,10 @@ int write_to_panel(std::string_view bytes);
 // echo of what was read.
 InputChunk read_at_panel(std::span<char> buffer);
 
+// The program reads nothing more: what is typed on the terminal is no longer echoed among its
+// output, where standard input is that terminal (given back at every stop and end).
+void panel_input_done();
+
 // A prompt starts after the next `after` bytes written: what the screen shows from there on
 // is what is shown again after a stop.
 void panel_begin_prompt(std::size_t after);

@@ -326,6 +326,9 @@ void take_display()
 }
 
 // A console keeps what it shows; nothing is shown again.
+// The console shows what is typed only while it is read.
+void input_done() {}
+
 void begin_prompt(std::size_t) {}
 
 // `color F0` colours the whole console for good: like the command itself, the program leaves
@@ -339,6 +342,7 @@ constexpr Host kWindowsHost = {
     .write_error = write_error,
     .error_joins_output = error_joins_output,
     .take_display = take_display,
+    .input_done = input_done,
     .begin_prompt = begin_prompt,
     .give_display_back = give_display_back,
 };

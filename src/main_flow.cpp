@@ -42,6 +42,9 @@ int run_session(PreferenceTable& table)
     bool entries_complete = true;
     for (int e = 0; e < kEmployeeCount && entries_complete; ++e)
         entries_complete = read_preferences(table, e);
-    if (entries_complete) report_schedules(table);
+    if (entries_complete) {
+        finish_input();
+        report_schedules(table);
+    }
     return end_session(entries_complete);
 }

@@ -1027,6 +1027,28 @@ class SignalsDuringTheReport(unittest.TestCase):
                 self.check_ended_between_two_characters(
                     clean, lambda terminal: os.kill(terminal.program_pid, number) or number)
 
+    def test_ctrl_c_typed_during_the_report_is_not_echoed_into_it(self):
+        # Once the program reads nothing more, the terminal it reads from does not echo what
+        # is typed: its ^C would land wherever the output stands, inside a character or a
+        # sequence. The answers pasted before stay echoed; the echo is back at the end.
+        terminal = Terminal(self, prepare=raw_output)
+        terminal.wait_for(count_prompt(0))
+        with open(case_path("every_day_for_everyone")) as answers:
+            terminal.type(answers.read().replace("\n", "\r"))
+        terminal.wait_for("得到以下组合")
+        reader = SlowReader(terminal)
+        while len(terminal.output) < 60000 and reader.is_alive():
+            time.sleep(0.01)
+        report_start = terminal.output.index("得到以下组合".encode())
+        terminal.type("\x03")
+        self.assertEqual(terminal.wait(5), -signal.SIGINT)
+        reader.join(5)
+        self.assertIn(b"7 1 2 3 4 5 6 7", terminal.output[:report_start])
+        echoed = terminal.output.find(b"^C", report_start)
+        self.assertEqual(echoed, -1, "^C echoed into the report: %r"
+                         % terminal.output[echoed - 20:echoed + 20])
+        self.assertTrue(terminal.settings()[3] & termios.ECHO)
+
     def test_ctrl_c_and_ctrl_backslash_typed_cut_nothing(self):
         clean = self.uninterrupted()
         for key, number in (("\x03", signal.SIGINT), ("\x1c", signal.SIGQUIT)):

@@ -48,6 +48,7 @@ constexpr Host kSessionHost = {
     .write_error = write_nowhere,
     .error_joins_output = apart,
     .take_display = do_nothing,
+    .input_done = do_nothing,
     .begin_prompt = begin_nothing,
     .give_display_back = do_nothing,
 };

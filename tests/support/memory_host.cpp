@@ -23,6 +23,7 @@ struct MemoryHost {
     int failing_write;  // 0: none fails
     int failure;
     bool error_joins_output;
+    std::size_t input_done_at;  // how much output came before the console said so, or npos
 };
 
 MemoryHost memory;
@@ -64,6 +65,9 @@ void begin_prompt(std::size_t after)
     memory.prompt_at = memory.output.size() + after;
 }
 
+// Where the output stands, with what the console still holds in its buffer.
+void input_done() { memory.input_done_at = memory.output.size() + console_output().used; }
+
 void give_display_back() { memory.colours += '-'; }
 
 constexpr Host kMemoryHost = {
@@ -73,6 +77,7 @@ constexpr Host kMemoryHost = {
     .write_error = write_error,
     .error_joins_output = error_joins_output,
     .take_display = take_display,
+    .input_done = input_done,
     .begin_prompt = begin_prompt,
     .give_display_back = give_display_back,
 };
@@ -82,6 +87,7 @@ constexpr Host kMemoryHost = {
 void use_memory_host(const std::string& input, std::size_t chunk)
 {
     memory = MemoryHost{};
+    memory.input_done_at = std::string::npos;
     memory.input = input;
     memory.chunk_size = chunk;
     console_open(kMemoryHost);
@@ -125,4 +131,10 @@ std::string escaped(const std::string& bytes)
         }
     }
     return text;
+}
+
+std::string output_after_input_done()
+{
+    if (memory.input_done_at == std::string::npos) return "(never said)";
+    return memory.output.substr(memory.input_done_at);
 }

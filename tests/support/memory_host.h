@@ -35,6 +35,9 @@ std::size_t input_given_back();
 // Returns the output from where the console last said a prompt starts.
 std::string output_since_prompt();
 
+// Returns the output written after the console said that nothing more is read.
+std::string output_after_input_done();
+
 // Returns the given bytes as text: printable ASCII as it is, everything else as \xNN.
 std::string escaped(const std::string& bytes);
 

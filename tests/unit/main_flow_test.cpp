@@ -38,6 +38,20 @@ TEST(RunSession, WritesTheSameBytesAsTheProgram)
     }
 }
 
+TEST(RunSession, SaysThatNothingMoreIsReadJustBeforeTheReport)
+{
+    // The terminal then stops showing what is typed, which would land among the plans.
+    use_memory_host(case_file("two_schedules.in"));
+    PreferenceTable table{};
+    EXPECT_EQ(run_session(table), 0);
+    const std::string report = output_after_input_done();
+    EXPECT_TRUE(report.starts_with(gbk_of("得到以下组合:\n"))) << escaped(report);
+    EXPECT_TRUE(case_file("two_schedules.out").ends_with(report));
+    use_memory_host(case_file("end_of_input_in_day_list.in"));
+    EXPECT_EQ(run_session(table), 1);
+    EXPECT_EQ(output_after_input_done(), "(never said)");
+}
+
 TEST(RunSession, EarlyEndOfInputEndsWithStatusOne)
 {
     use_memory_host(case_file("end_of_input_in_day_list.in"));
