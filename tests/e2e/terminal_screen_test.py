@@ -480,23 +480,6 @@ def screen_rows(text, columns):
     return rows
 
 
-def units(data):
-    """The offsets at which a character or a sequence of the UTF-8 bytes starts."""
-    starts, at = set(), 0
-    while at < len(data):
-        starts.add(at)
-        c = data[at]
-        if c == 0x1b and data[at + 1:at + 2] == b"[":
-            end = at + 2
-            while end < len(data) and 0x20 <= data[end] <= 0x3f:
-                end += 1
-            at = end + 1
-        else:
-            at += 4 if c >= 0xf0 else 3 if c >= 0xe0 else 2 if c >= 0xc0 else 1
-    starts.add(len(data))
-    return starts
-
-
 def answer_session(terminal, days, echoed=True):
     """Types a session as a person would, each answer after its prompt: 赵 first types a
     count out of range, and each employee's days, one a row, follow their count. Where the
