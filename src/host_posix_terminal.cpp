@@ -313,12 +313,32 @@ void continue_alone()
     if (state.cursor.painting) (void)send_sequence(kColoursOn, state.cursor);
 }
 
+// While the program waits for an answer, the screen since the prompt is drawn again in place
+// for the new width, from the row the prompt starts on: every row from there down painted,
+// and no second prompt however many resizes come. (The rows above it are the terminal's to
+// wrap again as it does.)
+void redraw_in_place(int old_width)
+{
+    const int rows_up = rows_painted(transcript_text(state.transcript), old_width);
+    Cursor after = state.cursor;
+    after.column = after.column_on_row = 0;
+    after.row_unpainted = false;
+    after.row_has_text = false;
+    (void)send_sequence(view(redrawing_sequence(rows_up)), after);
+    state.cursor = after;
+    state.repaint_due = true;
+}
+
 void change_width()
 {
     const int old_width = state.cursor.width;
     read_width();
     const int width = state.cursor.width;
     if (width == old_width) return;
+    if (state.waiting_for_input && state.cursor.painting) {
+        redraw_in_place(old_width);
+        return;
+    }
     // The cursor's row is painted to its new end, unless the cursor may stand on the row's
     // last character, which an erase there would take away.
     if (state.cursor.painting && state.cursor.column_on_row < (width < old_width ? width : old_width))

@@ -52,7 +52,10 @@ void put_cells(Writer& writer, Cursor& cursor, std::string_view character, int c
 {
     const bool wraps =
         cursor.width > 0 && cursor.column_on_row > 0 && cursor.column_on_row + cells > cursor.width;
-    if (wraps) cursor.column_on_row = 0;
+    if (wraps) {
+        cursor.column_on_row = 0;
+        ++cursor.row;
+    }
     put(writer, character);
     cursor.row_has_text = true;
     cursor.column += cells;
@@ -88,6 +91,7 @@ std::size_t paint_character(Writer& writer, Cursor& cursor, std::string_view byt
         if (cursor.painting) put(writer, kEraseToEndOfRow);
         cursor.column = cursor.column_on_row = 0;
         cursor.row_has_text = false;
+        ++cursor.row;
     } else if (c == '\r') {
         put(writer, "\r");
         cursor.column = cursor.column_on_row = 0;
@@ -110,8 +114,10 @@ std::size_t paint_character(Writer& writer, Cursor& cursor, std::string_view byt
 void move_by_cells(Cursor& cursor, int cells)
 {
     cursor.row_has_text = cursor.row_has_text || cells > 0;
-    if (cursor.width > 0 && cursor.column_on_row > 0 && cursor.column_on_row + cells > cursor.width)
+    if (cursor.width > 0 && cursor.column_on_row > 0 && cursor.column_on_row + cells > cursor.width) {
         cursor.column_on_row = 0;
+        ++cursor.row;
+    }
     cursor.column += cells;
     cursor.column_on_row += cells;
 }
@@ -180,6 +186,17 @@ Painted paint_piece(Cursor& cursor, std::string_view text, std::span<char> out)
     return at_line_end;
 }
 
+int rows_painted(std::string_view text, int width)
+{
+    Cursor cursor = {0, 0, width, false, true, false, 0};
+    char scratch[256];
+    while (!text.empty()) {
+        const Painted piece = paint_piece(cursor, text, scratch);
+        text.remove_prefix(piece.taken);
+    }
+    return cursor.row;
+}
+
 void cursor_after_echo(Cursor& cursor, std::span<const char> typed, bool utf8)
 {
     for (const char c : typed) {
@@ -187,6 +204,7 @@ void cursor_after_echo(Cursor& cursor, std::span<const char> typed, bool utf8)
             cursor.column = cursor.column_on_row = 0;
             cursor.row_unpainted = true;
             cursor.row_has_text = false;
+            ++cursor.row;
         } else if (c == '\r') {
             cursor.column = cursor.column_on_row = 0;
         } else if (c == '\t') {
@@ -243,6 +261,19 @@ Sequence leaving_for_a_stop(const Cursor& cursor)
         if (length > 0) put(writer, std::string_view(back, static_cast<std::size_t>(length)));
         sequence.length = writer.length;
     }
+    return sequence;
+}
+
+Sequence redrawing_sequence(int rows_up)
+{
+    Sequence sequence = {};
+    Writer writer = {sequence.bytes, 0, false};
+    put(writer, "\r");
+    char up[16];
+    const int length = std::snprintf(up, sizeof up, "\033[%dA", rows_up);
+    if (rows_up > 0 && length > 0) put(writer, std::string_view(up, static_cast<std::size_t>(length)));
+    put(writer, kEraseToEndOfScreen);
+    sequence.length = writer.length;
     return sequence;
 }
 

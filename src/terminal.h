@@ -55,6 +55,7 @@ struct Cursor {
     bool row_unpainted;  // the cursor is at the start of a row that no erase has filled
     bool painting;       // the program's colours are on, and fresh rows are erased in them
     bool row_has_text;   // a character stands on the cursor's row (after a bare CR, say)
+    int row;             // the rows it went down since it was set, by line feeds and wraps
 };
 
 // Returns whether the cursor waits at the end of a full row.
@@ -88,6 +89,10 @@ constexpr std::size_t kLongestPaintedCharacter = 3 + 8 * (2 + 3);
 // ends after its last line end, or, in a line longer than out, after the last whole character
 // that fits (at least one when out has kLongestPaintedCharacter bytes).
 Painted paint_piece(Cursor& cursor, std::string_view text, std::span<char> out);
+
+// Returns how many rows down the cursor goes while the text is painted from the start of a
+// row at width, by line feeds and by the rows a long line wraps into.
+int rows_painted(std::string_view text, int width);
 
 // The terminal has echoed what the user typed: characters moved the cursor on, wrapping at
 // the row's end, and a line feed took it to the start of a fresh row, which is not painted
@@ -126,6 +131,10 @@ Sequence leaving_for_a_stop(const Cursor& cursor);
 // The bytes that take the panel up again after a stop, at the start of the cursor's row: the
 // colours and every row from the cursor down painted, when painting.
 Sequence resuming_sequence(const Cursor& cursor);
+
+// The bytes that go back to the start of the row rows_up above the cursor's and paint every
+// row from there down, where the screen since the prompt is drawn again in place.
+Sequence redrawing_sequence(int rows_up);
 
 // Returns where the character or escape sequence that bytes[at] stands in ends (at itself
 // when a character or a sequence starts there): the first point from at on at which the

@@ -642,6 +642,54 @@ class Panel(unittest.TestCase):
     def test_rows_that_scroll_in_are_painted_too(self):
         self.check_session(rows=20, columns=100)
 
+    def resized_while_waiting(self, widths):
+        """At 赵's list of three days with two typed, the window resized to each of the widths
+        in turn; returns the screen, replayed into a model resized with it (as xterm, which
+        does not wrap its rows again)."""
+        terminal = Terminal(self, rows=40, columns=80)
+        terminal.wait_for(count_prompt(0))
+        terminal.type("3\r")
+        terminal.wait_for(day_prompt(0))
+        for day in "56":
+            since = len(terminal.output)
+            terminal.type(day + "\r")
+            terminal.wait_for(day.encode() + b"\r\n", start=since)
+        terminal.settle()
+        before = len(terminal.output)
+        for columns in widths:
+            terminal.resize(40, columns)
+        terminal.settle()
+        screen = RealScreen(80, 40)
+        stream = pyte.ByteStream(screen)
+        stream.feed(terminal.output[:before])
+        screen.resize(40, widths[-1])
+        stream.feed(terminal.output[before:])
+        terminal.type("1\r")
+        answer_session_from(terminal, 1)
+        self.assertEqual(terminal.finish(), 0)
+        return screen
+
+    def check_drawn_again_in_place(self, screen):
+        """The screen since the prompt once, from the row it started on, and every row from
+        there down black on white to its end at the new width."""
+        rows = [row.rstrip() for row in screen.display]
+        self.assertEqual(rows.count(day_prompt(0)), 1, "\n".join(rows))
+        first = rows.index(day_prompt(0))
+        self.assertEqual(rows[first:first + 4], [day_prompt(0), ": 5", "6", ""])
+        self.assertEqual((screen.cursor.x, screen.cursor.y), (0, first + 3))
+        white = panel_colour()
+        for y in range(first, screen.lines):
+            self.assertEqual(row_colours(screen, y), {white}, "row %d: %r" % (y, rows[y]))
+
+    def test_a_resize_while_waiting_draws_the_screen_since_the_prompt_again(self):
+        for columns in (120, 60):
+            with self.subTest(columns=columns):
+                self.check_drawn_again_in_place(self.resized_while_waiting([columns]))
+
+    def test_a_burst_of_resizes_while_waiting_leaves_one_prompt(self):
+        widths = [60 + (i * 37) % 61 for i in range(19)] + [90]
+        self.check_drawn_again_in_place(self.resized_while_waiting(widths))
+
     def test_after_each_resize_the_rows_from_then_on_have_the_new_width(self):
         # From 80 columns to 100 after 赵, and to 40 after 钱; 孙's out-of-range day then
         # gets a message that wraps there.

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view rest(text_bytes, size - 1);
     TerminalModel model = make_terminal_model(width);
     feed(model, kPanelStart);
-    Cursor cursor = {0, 0, width, true, true, false};
+    Cursor cursor = {0, 0, width, true, true, false, 0};
     while (!rest.empty()) {
         const std::size_t resize = rest.find('\0');
         std::string_view text = rest.substr(0, resize);
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         feed(model, view(leaving_for_good(cursor.painting, at_row_start(cursor))));
         model = make_terminal_model(width_of(static_cast<std::uint8_t>(rest[resize + 1])));
         feed(model, kPanelStart);
-        cursor = {0, 0, model.width, true, true, false};
+        cursor = {0, 0, model.width, true, true, false, 0};
         rest.remove_prefix(resize + 2);
     }
     check(!model.erased_a_character);

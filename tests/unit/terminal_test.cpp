@@ -94,7 +94,7 @@ const std::string kErase = "\033[K";
 // A cursor at the start of a row that nothing has painted, width columns wide (0: unknown).
 Cursor fresh_cursor(int width = 0, bool painting = true)
 {
-    return {0, 0, width, true, painting, false};
+    return {0, 0, width, true, painting, false, 0};
 }
 
 TEST(PaintPanel, ExpandsTabsCountingGbkCharactersTwice)
@@ -180,6 +180,17 @@ TEST(PaintPanel, GivesTheSameBytesWhereverTheInputIsCut)
         painted += paint(cursor, text.substr(cut));
         EXPECT_EQ(painted, expected) << "cut at " << cut;
     }
+}
+
+TEST(RowsPainted, CountsLineFeedsAndTheRowsALongLineWrapsInto)
+{
+    EXPECT_EQ(rows_painted("", 10), 0);
+    EXPECT_EQ(rows_painted("prompt\n: 5\n6\n", 80), 3);
+    // Ten columns, then a GBK character that does not fit on a row of eleven, a tab at
+    // the narrowest width.
+    EXPECT_EQ(rows_painted("abcdefghij\xb3\xc2\n", 11), 2);
+    EXPECT_EQ(rows_painted("#\t", 2), 3);
+    EXPECT_EQ(rows_painted("abcdefghij", 10), 0);  // the cursor waits at the full row's end
 }
 
 TEST(CursorAfterEcho, FollowsTheTypedCharactersAndTheLineEnd)
