@@ -1,7 +1,8 @@
 // A program drives paiban over pipes, one answer per prompt, and sends each answer only
 // after the prompt it answers has arrived. PAIBAN_PROGRAM in the environment names another
 // build to drive (run under PAIBAN_EMULATOR when set, and writing CR LF when PAIBAN_CRLF is
-// set): the Windows build under wine, say.
+// set): the Windows build under wine, say. A cross build drives its own program under its
+// emulator (qemu-user).
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -19,9 +20,15 @@ std::vector<std::string> command()
 {
     const char* program = std::getenv("PAIBAN_PROGRAM");
     const char* emulator = std::getenv("PAIBAN_EMULATOR");
+    if (program == nullptr) {
+        // This build's own program, under the emulator this test runs under in a cross build.
+        std::vector<std::string> words PAIBAN_PROGRAM_EMULATOR;
+        words.push_back(PAIBAN_PROGRAM);
+        return words;
+    }
     std::vector<std::string> words;
-    if (program != nullptr && emulator != nullptr && emulator[0] != '\0') words.push_back(emulator);
-    words.push_back(program != nullptr ? program : PAIBAN_PROGRAM);
+    if (emulator != nullptr && emulator[0] != '\0') words.push_back(emulator);
+    words.push_back(program);
     return words;
 }
 
