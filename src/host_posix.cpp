@@ -48,7 +48,15 @@ void look_at_the_streams()
                            std::getenv("LC_CTYPE"),
                            std::getenv("LANG"),
                            std::getenv("TERM"),
-                           std::getenv("NO_COLOR")};
+                           std::getenv("NO_COLOR"),
+                           std::getenv("STY"),
+                           std::getenv("TMUX"),
+                           std::getenv("XTERM_VERSION"),
+                           std::getenv("VTE_VERSION"),
+                           std::getenv("KONSOLE_VERSION"),
+                           std::getenv("KITTY_WINDOW_ID"),
+                           std::getenv("ALACRITTY_WINDOW_ID"),
+                           std::getenv("MLTERM")};
     host.stdout_facts = facts;
     const bool stdout_utf8 = terminal_speaks_utf8(facts);
     facts.is_terminal = stderr_terminal;
@@ -113,7 +121,8 @@ void take_display()
 {
     if (!host.stdout_facts.is_terminal) return;
     open_panel({host.stdin_terminal, host.same_terminal, host.stdout_utf8,
-                terminal_takes_colours(host.stdout_facts)});
+                terminal_takes_colours(host.stdout_facts),
+                terminal_row_paint(host.stdout_facts)});
 }
 
 void input_done()

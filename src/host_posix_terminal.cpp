@@ -38,6 +38,7 @@ struct TerminalState {
     bool reading_done;        // the program reads nothing more
     bool repaint_due;         // the screen since the prompt is to be shown again
     Cursor cursor;            // where the terminal's cursor is once all written is shown
+    int height;               // the terminal's rows, or 0 when unknown
     Transcript transcript;    // what the screen shows from the prompt on
 };
 
@@ -54,10 +55,12 @@ bool in_background()
 // Returns whether the terminal is the program's controlling one, with the program in front.
 bool in_front() { return tcgetpgrp(kStdout) == getpgrp(); }
 
-void read_width()
+void read_size()
 {
     winsize size = {};
-    state.cursor.width = ioctl(kStdout, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+    const bool known = ioctl(kStdout, TIOCGWINSZ, &size) == 0;
+    state.cursor.width = known ? size.ws_col : 0;
+    state.height = known ? size.ws_row : 0;
 }
 
 // ---- The terminal's settings, held while in front and given back ----
@@ -118,29 +121,24 @@ void drop_typed_ahead(int signal_number)
 
 // ---- The end ----
 
-// Room for the rest of a character or a sequence and the bytes that leave the panel.
-constexpr std::size_t kLastBytesCapacity = 64;
-
 // Gives the terminal the rest of what was started and the bytes that leave the panel, within
 // the patience. Output the user stopped (Ctrl-S) is started again for them: TCOON alone only
 // undoes a TCOOFF, which is why both are made. Where the terminal takes nothing even so (nobody
 // reads it), they are lost.
 void give_last_bytes(std::string_view unfinished, const Sequence& leaving)
 {
-    char joined[kLastBytesCapacity];
-    const std::size_t length = unfinished.size() < sizeof joined - sizeof leaving.bytes
-                                   ? unfinished.size()
-                                   : sizeof joined - sizeof leaving.bytes;
-    if (length > 0) std::memcpy(joined, unfinished.data(), length);
-    std::memcpy(joined + length, leaving.bytes, leaving.length);
-    const std::string_view bytes = {joined, length + leaving.length};
     const std::int64_t deadline = now_ms() + kEndingPatienceMs;
-    std::size_t done = write_before(state.fd, state.description, bytes, now_ms());
-    if (done < bytes.size() && !in_background()) {
-        (void)tcflow(kStdout, TCOOFF);
-        (void)tcflow(kStdout, TCOON);
+    bool restarted = false;
+    for (const std::string_view part : {unfinished, view(leaving)}) {
+        std::size_t done = write_before(state.fd, state.description, part, now_ms());
+        if (done < part.size() && !restarted && !in_background()) {
+            (void)tcflow(kStdout, TCOOFF);
+            (void)tcflow(kStdout, TCOON);
+            restarted = true;
+        }
+        done += write_before(state.fd, state.description, cut(part, done, part.size()), deadline);
+        if (done < part.size()) return;  // the reset would follow a cut character
     }
-    (void)write_before(state.fd, state.description, cut(bytes, done, bytes.size()), deadline);
 }
 
 // Ends the program by the signal: the terminal is given the rest of what was started and the
@@ -183,7 +181,8 @@ struct Span {
                 leaving_for_good(span.painting, span.ends_at_row_start));
     }
     const std::size_t clean = clean_end(bytes, done, state.streams.utf8);
-    const bool row_start = ends_at_row_start(cut(bytes, 0, clean), span.starts_at_row_start);
+    const bool row_start =
+        ends_at_row_start(cut(bytes, 0, clean), span.starts_at_row_start, state.cursor.rows);
     end_now(signal_number, cut(bytes, done, clean), leaving_for_good(span.painting, row_start));
 }
 
@@ -248,10 +247,36 @@ Sent send_piece(std::string_view painted)
         const Sent sent = send(part.utf8, Cut::after_a_character, span);
         if (sent.error != 0 || (sent.refused && first)) return sent;
         if (sent.refused) continue;  // nothing of this part was shown yet
-        span.starts_at_row_start = ends_at_row_start(part.utf8, span.starts_at_row_start);
+        span.starts_at_row_start =
+            ends_at_row_start(part.utf8, span.starts_at_row_start, state.cursor.rows);
         painted.remove_prefix(part.taken);
     }
     return {0, false};
+}
+
+// Writes the few bytes first and what then paints every row from the cursor down (standing
+// where first leaves it) as one sequence; the cursor's row and those below are painted after.
+void send_painting_below(std::string_view first, const Cursor& cursor)
+{
+    char bytes[kPieceCapacity];
+    std::memcpy(bytes, first.data(), first.size());
+    const std::size_t below =
+        paint_below(cursor, state.height, std::span<char>(bytes).subspan(first.size()));
+    Cursor after = cursor;
+    after.row_unpainted = after.below_unpainted = false;
+    (void)send_sequence({bytes, first.size() + below}, after);
+    state.cursor = after;
+}
+
+// Paints what the cursor's row (or the rows from it down) still wants, where it can be painted
+// now; the rest waits for the next character.
+void paint_now()
+{
+    char bytes[kLongestCharacterOfSpaces];
+    Cursor after = state.cursor;
+    const std::size_t length = paint_row_now(after, bytes);
+    if (length > 0) (void)send_sequence({bytes, length}, after);
+    state.cursor = after;
 }
 
 // ---- Signals, acted on where the cursor is known ----
@@ -262,7 +287,7 @@ Sent send_piece(std::string_view painted)
 // is painted.
 void resume()
 {
-    read_width();
+    read_size();
     state.cursor.column = state.cursor.column_on_row = 0;
     state.cursor.row_unpainted = true;
     state.cursor.row_has_text = false;
@@ -273,10 +298,7 @@ void resume()
     state.away = false;
     hold();
     state.cursor.painting = state.streams.colours;
-    Cursor after = state.cursor;
-    after.row_unpainted = !after.painting;
-    (void)send_sequence(view(resuming_sequence(state.cursor)), after);
-    state.cursor = after;
+    send_painting_below(view(resuming_sequence(state.cursor)), state.cursor);
     state.repaint_due = state.waiting_for_input;
 }
 
@@ -320,30 +342,33 @@ void continue_alone()
 void redraw_in_place(int old_width)
 {
     const int rows_up = rows_painted(transcript_text(state.transcript), old_width);
-    Cursor after = state.cursor;
-    after.column = after.column_on_row = 0;
-    after.row_unpainted = false;
-    after.row_has_text = false;
-    (void)send_sequence(view(redrawing_sequence(rows_up)), after);
-    state.cursor = after;
+    Cursor start = state.cursor;
+    start.column = start.column_on_row = 0;
+    start.row_has_text = false;
+    send_painting_below(view(redrawing_sequence(rows_up)), start);
     state.repaint_due = true;
 }
 
 void change_width()
 {
     const int old_width = state.cursor.width;
-    read_width();
+    read_size();
     const int width = state.cursor.width;
     if (width == old_width) return;
     if (state.waiting_for_input && state.cursor.painting) {
         redraw_in_place(old_width);
         return;
     }
-    // The cursor's row is painted to its new end, unless the cursor may stand on the row's
-    // last character, which an erase there would take away.
-    if (state.cursor.painting && state.cursor.column_on_row < (width < old_width ? width : old_width))
-        (void)send_sequence(kEraseToEndOfRow, state.cursor);
+    // The cursor's row is painted to its new end (and where the rows below were painted once,
+    // those too), at once unless the cursor may stand on the row's last character, which an
+    // erase there would take away: then after the next character.
+    const bool waited = state.cursor.column_on_row >= (width < old_width ? width : old_width);
     if (width > 0 && state.cursor.column_on_row > width) state.cursor.column_on_row = width;
+    if (state.cursor.rows == RowPaint::once_below)
+        state.cursor.below_unpainted = true;
+    else
+        state.cursor.row_unpainted = true;
+    if (!waited) paint_now();
 }
 
 // Acts on every signal recorded; called only where the terminal's cursor is known.
@@ -403,12 +428,7 @@ void follow_echo(std::span<const char> typed)
     if (!state.streams.echo_followed || !echoes()) return;
     add_echo_to_transcript(state.transcript, typed, state.streams.utf8);
     cursor_after_echo(state.cursor, typed, state.streams.utf8);
-    if (state.cursor.row_unpainted && state.cursor.painting) {
-        Cursor after = state.cursor;
-        after.row_unpainted = false;
-        (void)send_sequence(kEraseToEndOfRow, after);
-        state.cursor = after;
-    }
+    paint_now();
 }
 
 // The panel is written through a description of the terminal of the program's own, which it
@@ -439,8 +459,9 @@ void open_own_terminal()
 void open_panel(PanelStreams streams)
 {
     state.streams = streams;
+    state.cursor.rows = streams.rows;
     open_own_terminal();
-    read_width();
+    read_size();
     state.cursor.row_unpainted = true;
     state.on = true;
     begin_transcript(state.transcript);
@@ -451,8 +472,11 @@ void open_panel(PanelStreams streams)
     }
     hold();
     state.cursor.painting = streams.colours;
-    // Every row from the cursor down is painted, also those the terminal will echo into.
-    if (state.cursor.painting) (void)send_sequence(kPanelStart, state.cursor);
+    if (!state.cursor.painting) return;
+    // Every row from the cursor down is painted, also those the terminal will echo into;
+    // where every row is erased as the cursor arrives, so is the first.
+    send_painting_below(kColoursOn, state.cursor);
+    state.cursor.row_unpainted = streams.rows == RowPaint::every_row;
 }
 
 bool panel_on() { return state.on; }

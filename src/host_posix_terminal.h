@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "input_chunk.h"
+#include "terminal.h"
 
 // What the host found of the streams, for the terminal.
 struct PanelStreams {
@@ -19,6 +20,7 @@ struct PanelStreams {
     bool echo_followed;   // ... the same terminal as standard output, which echoes it there
     bool utf8;            // standard output is a terminal that expects UTF-8
     bool colours;         // ... and takes the program's colours
+    RowPaint rows;        // ... and how it gets the panel's rows painted
 };
 
 // Takes standard output, a terminal, as the program's; a program started in the background

@@ -1,6 +1,7 @@
 #include "terminal.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -20,6 +21,11 @@ bool names_utf8(const char* name)
         if (rest[0] == '8') return true;
     }
     return false;
+}
+
+bool starts_with(const char* text, const char* prefix)
+{
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
 bool is_c_locale(const char* name)
@@ -45,9 +51,48 @@ void put(Writer& writer, std::string_view piece)
     writer.length += piece.size();
 }
 
+// Returns count spaces, up to a row of the widest that is painted with them.
+std::string_view spaces(int count)
+{
+    static constexpr auto kSpaces = [] {
+        std::array<char, kWidestRowOfSpaces> all = {};
+        all.fill(' ');
+        return all;
+    }();
+    return {kSpaces.data(), static_cast<std::size_t>(std::clamp(count, 0, kWidestRowOfSpaces))};
+}
+
+// Puts the terminal's own move of the cursor count columns to the right.
+void put_forward(Writer& writer, int count)
+{
+    char forward[16];
+    const int length = std::snprintf(forward, sizeof forward, "\033[%dC", count);
+    if (length > 0) put(writer, std::string_view(forward, static_cast<std::size_t>(length)));
+}
+
+// Paints the rest of the cursor's row, and the rows below it where they wait for it, with
+// the cursor at a column of the row (not waiting at a full row's end): an erase; or, where
+// the terminal does not fill erased cells, spaces to the row's end and back to the column.
+void paint_rest_of_row(Writer& writer, Cursor& cursor)
+{
+    const bool with_spaces = cursor.rows == RowPaint::with_spaces && cursor.width > 0 &&
+                             cursor.width <= kWidestRowOfSpaces;
+    if (with_spaces) {
+        const int column = cursor.column_on_row;
+        put(writer, spaces(cursor.width - column));
+        put(writer, "\r");
+        if (column > 0) put_forward(writer, column);
+    } else {
+        put(writer, cursor.below_unpainted ? kEraseToEndOfScreen : kEraseToEndOfRow);
+    }
+    cursor.row_unpainted = false;
+    cursor.below_unpainted = false;
+}
+
 // Puts a character of cells columns. One that does not fit on the row is written at the
-// start of the next, where the terminal wraps it; a row it wraps into is erased after it,
-// unless it fills the row and the cursor waits at its end.
+// start of the next, where the terminal wraps it; a row it wraps into is painted after it
+// (no terminal fills every row it scrolls in by a wrap), unless it fills the row and the
+// cursor waits at its end.
 void put_cells(Writer& writer, Cursor& cursor, std::string_view character, int cells)
 {
     const bool wraps =
@@ -60,7 +105,7 @@ void put_cells(Writer& writer, Cursor& cursor, std::string_view character, int c
     cursor.row_has_text = true;
     cursor.column += cells;
     cursor.column_on_row += cells;
-    if (wraps && cursor.painting && !waits_at_row_end(cursor)) put(writer, kEraseToEndOfRow);
+    if (wraps && cursor.painting && !waits_at_row_end(cursor)) paint_rest_of_row(writer, cursor);
 }
 
 // A tab that the terminal itself moves the cursor for: to the next stop of eight columns on the
@@ -77,8 +122,9 @@ void tab_on_row(Cursor& cursor)
 std::size_t paint_character(Writer& writer, Cursor& cursor, std::string_view bytes, std::size_t at)
 {
     const char c = bytes[at];
-    if (cursor.row_unpainted && cursor.painting) put(writer, kEraseToEndOfRow);
-    cursor.row_unpainted = false;
+    if (!cursor.painting) cursor.row_unpainted = cursor.below_unpainted = false;
+    if ((cursor.row_unpainted || cursor.below_unpainted) && !waits_at_row_end(cursor))
+        paint_rest_of_row(writer, cursor);
     if (c == '\t' && !cursor.painting) {
         put(writer, "\t");  // without colours the terminal's own tab stops do
         tab_on_row(cursor);
@@ -88,10 +134,13 @@ std::size_t paint_character(Writer& writer, Cursor& cursor, std::string_view byt
             put_cells(writer, cursor, " ", 1);
     } else if (c == '\n') {
         put(writer, "\n");
-        if (cursor.painting) put(writer, kEraseToEndOfRow);
         cursor.column = cursor.column_on_row = 0;
         cursor.row_has_text = false;
         ++cursor.row;
+        // The row is painted as soon as the cursor is there, before anything is typed on it,
+        // unless it is painted already.
+        const bool painted = cursor.rows == RowPaint::once_below && !cursor.below_unpainted;
+        if (cursor.painting && !painted) paint_rest_of_row(writer, cursor);
     } else if (c == '\r') {
         put(writer, "\r");
         cursor.column = cursor.column_on_row = 0;
@@ -158,6 +207,27 @@ bool terminal_takes_colours(const TerminalFacts& facts)
            !is_set(facts.no_color);
 }
 
+RowPaint terminal_row_paint(const TerminalFacts& facts)
+{
+    const char* term = facts.term != nullptr ? facts.term : "";
+    // GNU screen fills nothing it erases with the current background; tmux, which also calls
+    // itself screen, fills everything.
+    if (is_set(facts.sty) || (starts_with(term, "screen") && !is_set(facts.tmux)))
+        return RowPaint::with_spaces;
+    if (is_set(facts.tmux)) return RowPaint::once_below;
+    // kitty fills what it erases, but not the rows it scrolls in.
+    if (is_set(facts.kitty_window_id) || std::strcmp(term, "xterm-kitty") == 0)
+        return RowPaint::every_row;
+    // Those tried that fill both: xterm, VTE's, Konsole, Alacritty, rxvt-unicode, st, mlterm.
+    const bool fills_both =
+        is_set(facts.xterm_version) || is_set(facts.vte_version) ||
+        is_set(facts.konsole_version) || is_set(facts.alacritty_window_id) ||
+        is_set(facts.mlterm) || std::strcmp(term, "alacritty") == 0 ||
+        starts_with(term, "rxvt-unicode") || std::strcmp(term, "st") == 0 ||
+        starts_with(term, "st-") || std::strcmp(term, "mlterm") == 0;
+    return fills_both ? RowPaint::once_below : RowPaint::every_row;
+}
+
 Painted paint_piece(Cursor& cursor, std::string_view text, std::span<char> out)
 {
     Writer writer = {out, 0, false};
@@ -186,9 +256,45 @@ Painted paint_piece(Cursor& cursor, std::string_view text, std::span<char> out)
     return at_line_end;
 }
 
+std::size_t paint_row_now(Cursor& cursor, std::span<char> out)
+{
+    Writer writer = {out, 0, false};
+    if (!cursor.painting) cursor.row_unpainted = cursor.below_unpainted = false;
+    if ((cursor.row_unpainted || cursor.below_unpainted) && !waits_at_row_end(cursor))
+        paint_rest_of_row(writer, cursor);
+    return writer.length;
+}
+
+std::size_t paint_below(const Cursor& cursor, int height, std::span<char> out)
+{
+    Writer writer = {out, 0, false};
+    if (!cursor.painting) return 0;
+    if (cursor.rows != RowPaint::with_spaces || cursor.width <= 0 ||
+        cursor.width > kWidestRowOfSpaces) {
+        put(writer, kEraseToEndOfScreen);
+        return writer.length;
+    }
+    // The cursor's row from where it stands, and each row below from its start, as far as the
+    // room goes; a move down stops at the last row, which is then written again.
+    put(writer, "\0337");
+    put(writer, spaces(cursor.width - cursor.column_on_row));
+    for (int row = 1; row < height; ++row) {
+        const std::size_t before = writer.length;
+        put(writer, "\033[B\r");
+        put(writer, spaces(cursor.width));
+        if (writer.full || out.size() - writer.length < 2) {
+            writer.length = before;
+            writer.full = false;
+            break;
+        }
+    }
+    put(writer, "\0338");
+    return writer.length;
+}
+
 int rows_painted(std::string_view text, int width)
 {
-    Cursor cursor = {0, 0, width, false, true, false, 0};
+    Cursor cursor = {0, 0, width, false, true, false, 0, RowPaint::every_row, false};
     char scratch[256];
     while (!text.empty()) {
         const Painted piece = paint_piece(cursor, text, scratch);
@@ -202,7 +308,7 @@ void cursor_after_echo(Cursor& cursor, std::span<const char> typed, bool utf8)
     for (const char c : typed) {
         if (c == '\n') {
             cursor.column = cursor.column_on_row = 0;
-            cursor.row_unpainted = true;
+            cursor.row_unpainted = cursor.rows != RowPaint::once_below;
             cursor.row_has_text = false;
             ++cursor.row;
         } else if (c == '\r') {
@@ -223,16 +329,20 @@ int echoed_cells(unsigned char c, bool utf8)
     return c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : 0;
 }
 
-bool ends_at_row_start(std::string_view painted, bool started_at_row_start)
+bool ends_at_row_start(std::string_view painted, bool started_at_row_start, RowPaint rows)
 {
-    // Neither an erase nor a carriage return moves the cursor off a fresh row.
+    // Neither what paints a row (an erase; spaces and a carriage return, the program's only
+    // one there) nor a carriage return moves the cursor off a fresh row.
     for (;;) {
-        if (painted.ends_with(kEraseToEndOfRow))
+        if (painted.ends_with(kEraseToEndOfRow) || painted.ends_with(kEraseToEndOfScreen)) {
             painted.remove_suffix(kEraseToEndOfRow.size());
-        else if (painted.ends_with('\r'))
+        } else if (painted.ends_with('\r')) {
             painted.remove_suffix(1);
-        else
+            if (rows == RowPaint::with_spaces)
+                while (painted.ends_with(' ')) painted.remove_suffix(1);
+        } else {
             break;
+        }
     }
     return painted.empty() ? started_at_row_start : painted.ends_with('\n');
 }
@@ -272,7 +382,6 @@ Sequence redrawing_sequence(int rows_up)
     char up[16];
     const int length = std::snprintf(up, sizeof up, "\033[%dA", rows_up);
     if (rows_up > 0 && length > 0) put(writer, std::string_view(up, static_cast<std::size_t>(length)));
-    put(writer, kEraseToEndOfScreen);
     sequence.length = writer.length;
     return sequence;
 }
@@ -283,7 +392,6 @@ Sequence resuming_sequence(const Cursor& cursor)
     Writer writer = {sequence.bytes, 0, false};
     if (cursor.painting) put(writer, kColoursOn);
     put(writer, "\r");
-    if (cursor.painting) put(writer, kEraseToEndOfScreen);
     sequence.length = writer.length;
     return sequence;
 }

@@ -20,6 +20,15 @@ struct TerminalFacts {
     const char* lang;
     const char* term;
     const char* no_color;
+    // What the terminal says of itself in the environment, where it says it.
+    const char* sty;                  // GNU screen's session
+    const char* tmux;                 // tmux's
+    const char* xterm_version;        // xterm
+    const char* vte_version;          // every terminal built on VTE (xfce4-terminal, GNOME's)
+    const char* konsole_version;      // Konsole
+    const char* kitty_window_id;      // kitty
+    const char* alacritty_window_id;  // Alacritty
+    const char* mlterm;               // mlterm
 };
 
 // Returns whether the stream is a terminal that expects UTF-8: the locale's codeset says so,
@@ -31,6 +40,22 @@ bool terminal_speaks_utf8(const TerminalFacts& facts);
 // Returns whether the stream is a terminal that is known and was not asked to go without
 // colours (the common NO_COLOR convention: set and not empty).
 bool terminal_takes_colours(const TerminalFacts& facts);
+
+// How a terminal gives the panel's rows its colours.
+enum class RowPaint {
+    // Erased cells, and every row that scrolls in, take the current background: the rows
+    // from the cursor down are painted once, and then only those a resize widened.
+    once_below,
+    // Erased cells do, rows that scroll in do not (or it is not known): every row is erased
+    // as soon as the cursor arrives at it.
+    every_row,
+    // Neither (GNU screen): every row is written with spaces as the cursor arrives at it.
+    with_spaces,
+};
+
+// Returns how the terminal is to get the panel's rows painted. Where the terminal is not one
+// of those whose ways are known, every row is erased, which costs a few bytes a row.
+RowPaint terminal_row_paint(const TerminalFacts& facts);
 
 // ECMA-48 sequences: black on bright white; the terminal's own colours; an erase to the end
 // of the row and one to the end of the screen, which fill what they erase with the current
@@ -52,10 +77,12 @@ struct Cursor {
     int column;          // in the line, counted from 0: tabs stop at its multiples of 8
     int column_on_row;   // on the screen's row, which differs once the line has wrapped
     int width;           // the terminal's columns, or 0 when unknown: then nothing wraps
-    bool row_unpainted;  // the cursor is at the start of a row that no erase has filled
-    bool painting;       // the program's colours are on, and fresh rows are erased in them
+    bool row_unpainted;  // the rest of the cursor's row is not painted yet
+    bool painting;       // the program's colours are on, and fresh rows are painted in them
     bool row_has_text;   // a character stands on the cursor's row (after a bare CR, say)
     int row;             // the rows it went down since it was set, by line feeds and wraps
+    RowPaint rows;       // how the rows get painted
+    bool below_unpainted;  // nor are the rows below it (once_below, after a resize)
 };
 
 // Returns whether the cursor waits at the end of a full row.
@@ -76,9 +103,17 @@ struct Painted {
     std::size_t written;
 };
 
-// The most bytes that one character of the input can become: a tab at the narrowest width,
-// eight spaces each with an erase, after the row's own erase.
+// The widest row that is painted with spaces; a wider one is erased instead.
+constexpr int kWidestRowOfSpaces = 512;
+
+// The most bytes that one character of the input can become where rows are erased: a tab at
+// the narrowest width, eight spaces each with an erase, after the row's own erase.
 constexpr std::size_t kLongestPaintedCharacter = 3 + 8 * (2 + 3);
+
+// The same where rows are written with spaces: the row the character starts, and a row the
+// character wraps into (a tab's spaces, at the narrowest widths eight of them), each at most
+// a row of spaces, a carriage return and a move back to the column.
+constexpr std::size_t kLongestCharacterOfSpaces = 2 * (kWidestRowOfSpaces + 16) + 8 * 24;
 
 // Paints text into out for the panel and moves the cursor to where the terminal's will be
 // once it has shown out. A tab becomes spaces up to the next stop of eight columns, a GBK
@@ -87,7 +122,8 @@ constexpr std::size_t kLongestPaintedCharacter = 3 + 8 * (2 + 3);
 // as soon as it is there: after a line feed, and after the first character of a row the line
 // wrapped into, unless that character fills it. Where the text does not all fit, the piece
 // ends after its last line end, or, in a line longer than out, after the last whole character
-// that fits (at least one when out has kLongestPaintedCharacter bytes).
+// that fits (at least one when out has kLongestPaintedCharacter bytes, or
+// kLongestCharacterOfSpaces where rows are written with spaces).
 Painted paint_piece(Cursor& cursor, std::string_view text, std::span<char> out);
 
 // Returns how many rows down the cursor goes while the text is painted from the start of a
@@ -104,10 +140,15 @@ void cursor_after_echo(Cursor& cursor, std::span<const char> typed, bool utf8);
 // from U+0800 on, which take in every CJK character) and none at the others.
 int echoed_cells(unsigned char c, bool utf8);
 
+// Paints what is not painted yet of the cursor's row, as the cursor stands: after the
+// terminal echoed a line end, say. Returns the bytes written to out (at most
+// kLongestCharacterOfSpaces).
+std::size_t paint_row_now(Cursor& cursor, std::span<char> out);
+
 // Returns whether bytes that paint_piece made (or the first of them) leave the cursor at the
-// start of a fresh row: after a line feed, with the erase that follows it while painting and
-// any carriage return; where they are no more than those, where they started.
-bool ends_at_row_start(std::string_view painted, bool started_at_row_start);
+// start of a fresh row: after a line feed, with what paints the row it arrives at and any
+// carriage return; where they are no more than those, where they started.
+bool ends_at_row_start(std::string_view painted, bool started_at_row_start, RowPaint rows);
 
 // A few bytes for the terminal, made at run time.
 struct Sequence {
@@ -128,13 +169,19 @@ Sequence leaving_for_good(bool painting, bool at_row_start);
 // goes on to the next, for no erase may be made there. Nothing without the panel's colours.
 Sequence leaving_for_a_stop(const Cursor& cursor);
 
-// The bytes that take the panel up again after a stop, at the start of the cursor's row: the
-// colours and every row from the cursor down painted, when painting.
+// The bytes that take the panel up again after a stop: its colours, where it paints, and the
+// cursor at the start of its row, from where paint_below paints the rows.
 Sequence resuming_sequence(const Cursor& cursor);
 
-// The bytes that go back to the start of the row rows_up above the cursor's and paint every
-// row from there down, where the screen since the prompt is drawn again in place.
+// The bytes that go back to the start of the row rows_up above the cursor's, from where the
+// screen since the prompt is drawn again in place once paint_below has painted the rows.
 Sequence redrawing_sequence(int rows_up);
+
+// The bytes that paint the rest of the cursor's row and every row below it in the panel's
+// colours, the cursor left where it stands, when painting: an erase to the end of the screen;
+// where the terminal fills no erased cell, rows of spaces, height rows at most and as many as
+// out holds. Returns how many bytes it wrote to out.
+std::size_t paint_below(const Cursor& cursor, int height, std::span<char> out);
 
 // Returns where the character or escape sequence that bytes[at] stands in ends (at itself
 // when a character or a sequence starts there): the first point from at on at which the

@@ -38,6 +38,8 @@ PUT_BACK = b"\x1b[30;107m\r\x1b[J"
 # stop the cursor put back where it stood; from the first column, or with a line feed first.
 GIVEN_BACK = re.compile(rb"\x1b\[0m(\r?\n)?\x1b\[J(\x1b\[A\x1b\[\d+G)?")
 SEQUENCE = re.compile(rb"\x1b(\[0m|\[J|\[K|\[30;107m|\[A|\[\d+G)")
+# What paints a row a line wraps into: an erase, or spaces to its end and back (GNU screen).
+ROW_PAINT = re.compile(rb"\x1b\[K| +\r(?!\n)(?:\x1b\[\d+C)?")
 SURNAMES = "赵钱孙李周吴陈"
 TITLE = "*******************欢迎进入排班系统**********************"
 BANNER = [TITLE, "#\t\t\t特别注意!\t\t\t#", "#\t\t请各位工作人员输入自己想要轮休的日期\t#",
@@ -226,6 +228,7 @@ class Terminal:
         self.output = b""
         self.status = None
         self.test = test
+        self.env = env or environment()
         test.addCleanup(self.close)
 
     def settings(self):
@@ -292,9 +295,9 @@ class Terminal:
     def wait_for(self, text, timeout=5.0, start=0):
         deadline = time.monotonic() + timeout
         wanted = text.encode() if isinstance(text, str) else text
-        # Where a row wraps in the middle of the text, the erase written there is skipped.
-        while wanted not in self.output[start:] and wanted not in self.output[start:].replace(
-                ERASE, b""):
+        # Where a row wraps in the middle of the text, what paints it there is skipped.
+        while wanted not in self.output[start:] and wanted not in ROW_PAINT.sub(
+                b"", self.output[start:]):
             if time.monotonic() > deadline or not self.receive(deadline - time.monotonic()):
                 raise AssertionError("%r did not arrive; the screen got %r"
                                      % (text, self.output[-300:]))
@@ -315,6 +318,17 @@ class Terminal:
         shown = subprocess.run(["ps", "-o", "stat=", "-p", str(self.program_pid)],
                                capture_output=True, text=True).stdout.strip()
         return shown[:1] or "gone"
+
+    def wait_blocked(self, timeout=5.0):
+        """Waits until the program sleeps in the kernel (waits for the terminal or for input)
+        and stays so for a while."""
+        deadline = time.monotonic() + timeout
+        asleep = 0
+        while asleep < 5:
+            if time.monotonic() > deadline:
+                raise AssertionError("the program did not come to wait")
+            asleep = asleep + 1 if self.state() == "S" else 0
+            time.sleep(0.02)
 
     def wait_state(self, stopped, timeout=5.0):
         deadline = time.monotonic() + timeout
@@ -443,8 +457,37 @@ class RealScreen(pyte.Screen):
                 self.buffer[bottom][x] = self.cursor.attrs
 
 
-def screen_of(data, rows, columns=100):
-    screen = RealScreen(columns, rows)
+class KittyScreen(RealScreen):
+    """As kitty: an erase fills what it erases in the current colours, but a row that scrolls
+    in has the terminal's own."""
+
+    def index(self):
+        pyte.Screen.index(self)
+
+
+class GnuScreen(KittyScreen):
+    """As GNU screen: nothing it erases or scrolls in takes the current background; only the
+    characters written have it."""
+
+    def erase_in_line(self, how=0, private=False):
+        attrs = self.cursor.attrs
+        self.cursor.attrs = self.default_char
+        try:
+            super().erase_in_line(how, private)
+        finally:
+            self.cursor.attrs = attrs
+
+    def erase_in_display(self, how=0, *args, **kwargs):
+        attrs = self.cursor.attrs
+        self.cursor.attrs = self.default_char
+        try:
+            super().erase_in_display(how, *args, **kwargs)
+        finally:
+            self.cursor.attrs = attrs
+
+
+def screen_of(data, rows, columns=100, model=RealScreen):
+    screen = model(columns, rows)
     pyte.ByteStream(screen).feed(data)
     return screen
 
@@ -480,6 +523,18 @@ def screen_rows(text, columns):
     return rows
 
 
+def row_painting(terminal):
+    """What the program writes to paint the fresh row the terminal's echo of a line end took
+    the cursor to: an erase, a row of spaces and a carriage return where the terminal fills no
+    erased cell (GNU screen), nothing where the rows are painted already."""
+    env = terminal.env
+    if env.get("STY"):
+        return b" " * terminal.columns + b"\r"
+    if env.get("XTERM_VERSION"):
+        return b""
+    return ERASE
+
+
 def answer_session(terminal, days, echoed=True):
     """Types a session as a person would, each answer after its prompt: 赵 first types a
     count out of range, and each employee's days, one a row, follow their count. Where the
@@ -495,7 +550,7 @@ def answer_session(terminal, days, echoed=True):
             since = len(terminal.output)
             terminal.type("%d\r" % day)
             if echoed:
-                terminal.wait_for(b"%d\r\n" % day + ERASE, start=since)
+                terminal.wait_for(b"%d\r\n" % day + row_painting(terminal), start=since)
             else:
                 time.sleep(0.02)
 
@@ -537,11 +592,11 @@ class TheModel(unittest.TestCase):
         self.assertEqual([row_colours(screen, y) for y in range(3)], [{white}] * 3)
 
 
-def check_screen_after_the_end(test, output, rows, columns, text, first_row=0):
+def check_screen_after_the_end(test, output, rows, columns, text, first_row=0, model=RealScreen):
     """The text on the screen's last rows, every one of them black on white to its end, and
     the cursor at the start of the next row, which and every row below it are in the
     terminal's own colours."""
-    after = screen_of(output, rows, columns)
+    after = screen_of(output, rows, columns, model)
     white = panel_colour()
     test.assertEqual(after.cursor.x, 0)
     last_row = after.cursor.y - 1
@@ -554,13 +609,45 @@ def check_screen_after_the_end(test, output, rows, columns, text, first_row=0):
     test.assertEqual(shown, expected[-len(shown):])
 
 
+# Terminals as they say what they are, and the model of how each fills the rows; one that
+# says nothing of itself (an xterm-like name alone) is painted as the strictest kind there is
+# short of GNU screen.
+TERMINAL_KINDS = {
+    "an_xterm": (environment(TERM="xterm-256color", XTERM_VERSION="XTerm(379)"), RealScreen),
+    "kitty": (environment(TERM="xterm-kitty"), KittyScreen),
+    "gnu_screen": (environment(TERM="screen.xterm-256color", STY="1.pts-0.host"), GnuScreen),
+    "unknown": (environment(TERM="xterm-256color"), KittyScreen),
+}
+
+
 class Panel(unittest.TestCase):
-    def check_session(self, rows, columns):
-        terminal = Terminal(self, rows=rows, columns=columns)
+    def check_session(self, rows, columns, env=None, model=RealScreen):
+        terminal = Terminal(self, rows=rows, columns=columns, env=env)
         answer_session(terminal, DAYS)
         self.assertEqual(terminal.finish(), 0)
         check_screen_after_the_end(self, terminal.output, rows, columns,
-                                   session_text(DAYS) + REPORT)
+                                   session_text(DAYS) + REPORT, model=model)
+        return terminal.output
+
+    def test_every_kind_of_terminal_gets_every_row_painted(self):
+        # Rows that scroll in, at 100 columns, and rows lines wrap into, at 21.
+        for kind, (env, model) in TERMINAL_KINDS.items():
+            for rows, columns in ((20, 100), (60, 21)):
+                with self.subTest(kind=kind, columns=columns):
+                    self.check_session(rows, columns, env, model)
+
+    def test_where_rows_scroll_in_painted_the_report_erases_none(self):
+        env, model = TERMINAL_KINDS["an_xterm"]
+        terminal = Terminal(self, rows=20, columns=100, env=env,
+                            stdin_path=case_path("every_day_for_everyone"))
+        self.assertEqual(terminal.finish(), 0)
+        report = terminal.output[terminal.output.index("得到以下组合".encode()):]
+        self.assertEqual(report.count(ERASE), 0)
+        self.assertEqual(report.count(b"\n"), 5040 * 9 + 1)  # and the line end of the end
+        screen = screen_of(terminal.output, 20, 100, model)
+        white = panel_colour()
+        for y in range(screen.cursor.y):
+            self.assertEqual(row_colours(screen, y), {white}, "row %d: %r" % (y, screen.display[y]))
 
     def test_at_the_narrowest_widths_every_row_is_whole_and_painted(self):
         # A tab at one to three columns wraps up to seven times; a CJK character never fits
@@ -713,6 +800,8 @@ class Panel(unittest.TestCase):
                 since = len(terminal.output)
                 terminal.type(day + "\r")
                 terminal.wait_for(day.encode() + b"\r\n" + ERASE, start=since)
+                if day == "9":  # the next day is typed once the list has been asked again
+                    terminal.wait_for("所有轮休日期", start=since)
         self.assertEqual(terminal.finish(), 0)
         output = terminal.output
         white = panel_colour()
@@ -1109,7 +1198,8 @@ class SignalWithOutputStopped(unittest.TestCase):
     def start_and_stop_output(self, ctrl_s):
         terminal = Terminal(self, stdin_path=case_path("own_day_seven_times"))
         terminal.wait_for("得到以下组合")
-        time.sleep(0.3)  # nobody reads: the report fills what the terminal takes, and waits
+        # Nobody reads: the report fills what the terminal takes, and the program then waits.
+        terminal.wait_blocked()
         if ctrl_s:
             # Typed while the program waits for the terminal rather than in the middle of a
             # write: the terminal driver loses the CR LF of a line feed that any program writes

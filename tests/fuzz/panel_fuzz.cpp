@@ -1,6 +1,7 @@
-// Fuzz target: the cursor painted at any width, from any bytes, cut into pieces anywhere and
+// Fuzz target: the panel painted at any width, from any bytes, cut into pieces anywhere and
 // resized on the way, checked against a terminal that wraps as real ones do. The first byte
-// is the width (1 to 64); a byte 0x00 in the rest resizes to the width of the byte after it.
+// is the width (1 to 64) and the way the rows are painted, each in the kind of terminal it is
+// for; a byte 0x00 in the rest resizes to the width of the byte after it.
 // The text holds no escape: the program's texts have none, and it shows a typed one as ^[.
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,21 @@ void check(bool holds)
 
 int width_of(std::uint8_t byte) { return 1 + byte % 64; }
 
+constexpr RowPaint kWays[] = {RowPaint::every_row, RowPaint::once_below, RowPaint::with_spaces};
+constexpr ModelKind kKinds[] = {ModelKind::fills_erased, ModelKind::fills_all,
+                                ModelKind::fills_nothing};
+
+// The panel taken up at the start of a row, four rows high, as the host takes it up.
+Cursor start_panel(TerminalModel& model, RowPaint rows)
+{
+    Cursor cursor = {0, 0, model.width, true, true, false, 0, rows, false};
+    char below[4096];
+    feed(model, kColoursOn);
+    feed(model, {below, paint_below(cursor, 4, below)});
+    cursor.row_unpainted = rows == RowPaint::every_row;
+    return cursor;
+}
+
 constexpr std::size_t kLongestInput = 4096;
 
 }  // namespace
@@ -31,14 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 1; i < size; ++i)
         text_bytes[i - 1] = data[i] == 0x1b ? '^' : static_cast<char>(data[i]);
     std::string_view rest(text_bytes, size - 1);
-    TerminalModel model = make_terminal_model(width);
-    feed(model, kPanelStart);
-    Cursor cursor = {0, 0, width, true, true, false, 0};
+    const std::size_t way = data[0] / 64 % 3;
+    TerminalModel model = make_terminal_model(width, kKinds[way]);
+    Cursor cursor = start_panel(model, kWays[way]);
     while (!rest.empty()) {
         const std::size_t resize = rest.find('\0');
         std::string_view text = rest.substr(0, resize);
         while (!text.empty()) {
-            char room[kLongestPaintedCharacter];
+            char room[kLongestCharacterOfSpaces];
             const Painted painted = paint_piece(cursor, text, room);
             check(painted.taken > 0 && painted.written <= sizeof room);
             feed(model, {room, painted.written});
@@ -49,9 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (resize == std::string_view::npos || resize + 1 >= rest.size()) break;
         // A new width takes effect at the start of a row, where the program repaints from.
         feed(model, view(leaving_for_good(cursor.painting, at_row_start(cursor))));
-        model = make_terminal_model(width_of(static_cast<std::uint8_t>(rest[resize + 1])));
-        feed(model, kPanelStart);
-        cursor = {0, 0, model.width, true, true, false, 0};
+        model = make_terminal_model(width_of(static_cast<std::uint8_t>(rest[resize + 1])),
+                                    kKinds[way]);
+        cursor = start_panel(model, kWays[way]);
         rest.remove_prefix(resize + 2);
     }
     check(!model.erased_a_character);

@@ -5,10 +5,13 @@
 
 namespace {
 
+// A row the cursor comes to for the first time has the current background where the kind
+// fills the rows that scroll in (and so those below that an erase to the end reached).
 ModelCell& cell(TerminalModel& model, int row, int column)
 {
+    const bool filled = model.kind == ModelKind::fills_all && model.painting;
     while (static_cast<int>(model.rows.size()) <= row)
-        model.rows.emplace_back(static_cast<std::size_t>(model.width), ModelCell{false, false});
+        model.rows.emplace_back(static_cast<std::size_t>(model.width), ModelCell{false, filled});
     return model.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
 }
 
@@ -16,6 +19,13 @@ void new_row(TerminalModel& model)
 {
     ++model.row;
     model.column = 0;
+    (void)cell(model, model.row, 0);
+}
+
+// ESC [ B: the cursor down a row, in its column (a waiting cursor waits no more).
+void new_row_keeping_column(TerminalModel& model)
+{
+    ++model.row;
     (void)cell(model, model.row, 0);
 }
 
@@ -30,7 +40,8 @@ int erase_start(TerminalModel& model)
 
 void erase_row_from(TerminalModel& model, int row, int from)
 {
-    for (int x = from; x < model.width; ++x) cell(model, row, x) = {false, model.painting};
+    const bool filled = model.kind != ModelKind::fills_nothing && model.painting;
+    for (int x = from; x < model.width; ++x) cell(model, row, x) = {false, filled};
 }
 
 void draw(TerminalModel& model, int cells)
@@ -58,7 +69,9 @@ std::size_t control(TerminalModel& model, std::string_view bytes, std::size_t at
             erase_row_from(model, y, 0);
         break;
     case 'm': model.painting = parameters == "30;107"; break;
-    case 'A': model.row = model.row > 0 ? model.row - 1 : 0; break;
+    case 'A': model.row = std::max(model.row - std::max(std::atoi(std::string(parameters).c_str()), 1), 0); break;
+    case 'B': model.column = std::min(model.column, model.width - 1); new_row_keeping_column(model); break;
+    case 'C': model.column = std::min(model.column + std::max(std::atoi(std::string(parameters).c_str()), 1), model.width - 1); break;
     case 'G': model.column = std::min(std::max(std::atoi(std::string(parameters).c_str()), 1), model.width) - 1; break;
     default: break;
     }
@@ -67,9 +80,9 @@ std::size_t control(TerminalModel& model, std::string_view bytes, std::size_t at
 
 }  // namespace
 
-TerminalModel make_terminal_model(int width)
+TerminalModel make_terminal_model(int width, ModelKind kind)
 {
-    TerminalModel model = {width, {}, 0, 0, false, false};
+    TerminalModel model = {kind, width, {}, 0, 0, false, false, 0, 0};
     (void)cell(model, 0, 0);
     return model;
 }
@@ -81,6 +94,18 @@ void feed(TerminalModel& model, std::string_view bytes)
         const auto c = static_cast<unsigned char>(bytes[at]);
         if (c == 0x1b && at + 1 < bytes.size() && bytes[at + 1] == '[') {
             at += control(model, bytes, at);
+            continue;
+        }
+        if (c == 0x1b && at + 1 < bytes.size() && (bytes[at + 1] == '7' || bytes[at + 1] == '8')) {
+            // DECSC and DECRC: the cursor saved, and put back where it was.
+            if (bytes[at + 1] == '7') {
+                model.saved_row = model.row;
+                model.saved_column = model.column;
+            } else {
+                model.row = model.saved_row;
+                model.column = model.saved_column;
+            }
+            at += 2;
             continue;
         }
         if (c == '\n') {

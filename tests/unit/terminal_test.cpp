@@ -1,4 +1,4 @@
-// The terminal's rules: when it gets UTF-8, when colours, the cursor's painting, and where a
+// The terminal's rules: when it gets UTF-8, when colours, the panel's painting, and where a
 // character or a sequence ends.
 #include "terminal.h"
 
@@ -30,7 +30,14 @@ TerminalFacts facts(const char* locale, const char* codeset, const char* lc_all,
                     const char* lc_ctype, const char* lang, const char* term = "xterm",
                     const char* no_color = nullptr)
 {
-    return {true, locale, codeset, lc_all, lc_ctype, lang, term, no_color};
+    return {true,    locale,  codeset, lc_all,  lc_ctype, lang,    term,   no_color, nullptr,
+            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+}
+
+TerminalFacts not_a_terminal(TerminalFacts facts)
+{
+    facts.is_terminal = false;
+    return facts;
 }
 
 const SettingsCase kSettingsCases[] = {
@@ -60,10 +67,8 @@ const SettingsCase kSettingsCases[] = {
     // By the convention an empty NO_COLOR asks for nothing.
     {"no_color_empty", facts("C.UTF-8", "UTF-8", nullptr, nullptr, "C.UTF-8", "xterm", ""), true,
      true},
-    {"not_a_terminal",
-     {false, "C.UTF-8", "UTF-8", nullptr, nullptr, "C.UTF-8", "xterm", nullptr},
-     false,
-     false},
+    {"not_a_terminal", not_a_terminal(facts("C.UTF-8", "UTF-8", nullptr, nullptr, "C.UTF-8")),
+     false, false},
 };
 
 class TerminalSettings : public testing::TestWithParam<SettingsCase> {};
@@ -80,6 +85,58 @@ std::string case_name(const testing::TestParamInfo<SettingsCase>& c) { return c.
 
 INSTANTIATE_TEST_SUITE_P(Table, TerminalSettings, testing::ValuesIn(kSettingsCases), case_name);
 
+// The way the rows get painted, by what the terminal says of itself.
+struct RowPaintCase {
+    const char* name;
+    const char* term;
+    const char* variable;  // the one that is set, to "1", or null
+    RowPaint rows;
+};
+
+void PrintTo(const RowPaintCase& c, std::ostream* out) { *out << c.name; }
+
+const RowPaintCase kRowPaintCases[] = {
+    {"screen_by_its_session", "xterm-256color", "sty", RowPaint::with_spaces},
+    {"screen_by_its_name", "screen.xterm-256color", nullptr, RowPaint::with_spaces},
+    {"tmux_calls_itself_screen", "screen-256color", "tmux", RowPaint::once_below},
+    {"kitty_by_its_name", "xterm-kitty", nullptr, RowPaint::every_row},
+    {"kitty_by_its_window", "xterm-256color", "kitty_window_id", RowPaint::every_row},
+    {"xterm", "xterm-256color", "xterm_version", RowPaint::once_below},
+    {"vte", "xterm-256color", "vte_version", RowPaint::once_below},
+    {"konsole", "xterm-256color", "konsole_version", RowPaint::once_below},
+    {"alacritty_by_its_window", "xterm-256color", "alacritty_window_id", RowPaint::once_below},
+    {"alacritty_by_its_name", "alacritty", nullptr, RowPaint::once_below},
+    {"mlterm", "xterm", "mlterm", RowPaint::once_below},
+    {"rxvt_unicode", "rxvt-unicode-256color", nullptr, RowPaint::once_below},
+    {"st", "st-256color", nullptr, RowPaint::once_below},
+    // An xterm-like name alone says nothing of which terminal it is.
+    {"unknown", "xterm-256color", nullptr, RowPaint::every_row},
+    {"no_term", nullptr, nullptr, RowPaint::every_row},
+};
+
+class TerminalRows : public testing::TestWithParam<RowPaintCase> {};
+
+TEST_P(TerminalRows, ArePaintedAsTheTerminalFillsThem)
+{
+    const RowPaintCase& c = GetParam();
+    TerminalFacts terminal = facts("C.UTF-8", "UTF-8", nullptr, nullptr, "C.UTF-8", c.term);
+    const std::string_view variable = c.variable != nullptr ? c.variable : "";
+    for (auto [name, field] :
+         {std::pair{"sty", &TerminalFacts::sty}, std::pair{"tmux", &TerminalFacts::tmux},
+          std::pair{"xterm_version", &TerminalFacts::xterm_version},
+          std::pair{"vte_version", &TerminalFacts::vte_version},
+          std::pair{"konsole_version", &TerminalFacts::konsole_version},
+          std::pair{"kitty_window_id", &TerminalFacts::kitty_window_id},
+          std::pair{"alacritty_window_id", &TerminalFacts::alacritty_window_id},
+          std::pair{"mlterm", &TerminalFacts::mlterm}})
+        if (variable == name) terminal.*field = "1";
+    EXPECT_EQ(terminal_row_paint(terminal), c.rows);
+}
+
+std::string rows_name(const testing::TestParamInfo<RowPaintCase>& c) { return c.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Table, TerminalRows, testing::ValuesIn(kRowPaintCases), rows_name);
+
 std::string paint(Cursor& cursor, const std::string& bytes)
 {
     std::string out(bytes.size() * 16, '\0');
@@ -92,9 +149,9 @@ std::string paint(Cursor& cursor, const std::string& bytes)
 const std::string kErase = "\033[K";
 
 // A cursor at the start of a row that nothing has painted, width columns wide (0: unknown).
-Cursor fresh_cursor(int width = 0, bool painting = true)
+Cursor fresh_cursor(int width = 0, bool painting = true, RowPaint rows = RowPaint::every_row)
 {
-    return {0, 0, width, true, painting, false, 0};
+    return {0, 0, width, true, painting, false, 0, rows, false};
 }
 
 TEST(PaintPanel, ExpandsTabsCountingGbkCharactersTwice)
@@ -240,34 +297,61 @@ TEST(PaintPanel, AtOneToThreeColumnsATabWrapsAndEveryRowIsErasedOnce)
 
 // Random text of the characters that matter to the painter: ASCII, tabs, line feeds, bare
 // carriage returns, GBK characters, and bytes that are no GBK (a lone lead byte at the end).
-std::string random_text(std::mt19937& random)
+// Where rows are painted with spaces, a carriage return is the painter's own (the program's
+// texts have none), so that it tells where a row's spaces end: the text then has none.
+std::string random_text(std::mt19937& random, bool bare_returns = true)
 {
-    static const char* const kPieces[] = {"a", "#", "\t", "\n", "\r", "\xb3\xc2", "\xcc\xd8", "\x80",
-                                          "\xff\x41", " "};
+    static const char* const kPieces[] = {"a", "#", "\t", "\n", "\xb3\xc2", "\xcc\xd8", "\x80",
+                                          "\xff\x41", " ", "\r"};
     std::string text;
     const int pieces = static_cast<int>(random() % 40);
-    for (int i = 0; i < pieces; ++i) text += kPieces[random() % std::size(kPieces)];
+    const std::size_t kinds = std::size(kPieces) - (bare_returns ? 0 : 1);
+    for (int i = 0; i < pieces; ++i) text += kPieces[random() % kinds];
     if (random() % 8 == 0) text += "\xb3";
     return text;
 }
 
+// The kind of terminal each way of painting the rows is for.
+ModelKind kind_for(RowPaint rows)
+{
+    return rows == RowPaint::once_below  ? ModelKind::fills_all
+           : rows == RowPaint::every_row ? ModelKind::fills_erased
+                                         : ModelKind::fills_nothing;
+}
+
+// The panel taken up at the start of a row, three rows high, as the host takes it up.
+Cursor start_panel(TerminalModel& model, int width, RowPaint rows)
+{
+    Cursor cursor = fresh_cursor(width, true, rows);
+    std::string start(kColoursOn);
+    char below[4096];
+    start.append(below, paint_below(cursor, 3, below));
+    feed(model, start);
+    cursor.row_unpainted = rows == RowPaint::every_row;
+    return cursor;
+}
+
 // Paints text in the smallest room that must always take a character, as a terminal of
 // the width shows it; every invariant of the cursor is checked on the way.
-void check_painted_at_width(const std::string& text, int width, std::mt19937& random)
+void check_painted_at_width(const std::string& text, int width, std::mt19937& random,
+                            RowPaint rows = RowPaint::every_row)
 {
-    TerminalModel model = make_terminal_model(width);
-    feed(model, kPanelStart);
-    Cursor cursor = fresh_cursor(width);
+    TerminalModel model = make_terminal_model(width, kind_for(rows));
+    Cursor cursor = start_panel(model, width, rows);
+    const std::size_t room_size =
+        rows == RowPaint::with_spaces ? kLongestCharacterOfSpaces : kLongestPaintedCharacter;
     std::string shown;
     std::string_view rest = text;
     while (!rest.empty()) {
+        // Cut where the program's output is cut: after a whole character (the first, at least).
         const std::size_t cut = std::min<std::size_t>(rest.size(), 1 + random() % 9);
-        std::string_view piece = rest.substr(0, whole_gbk_prefix(rest, cut) == 0 ? cut : whole_gbk_prefix(rest, cut));
+        const std::size_t whole = whole_gbk_prefix(rest, cut);
+        std::string_view piece = rest.substr(0, whole > 0 ? whole : whole_gbk_prefix(rest, 2));
         while (!piece.empty()) {
-            char room[kLongestPaintedCharacter];
-            const Painted painted = paint_piece(cursor, piece, room);
+            char room[kLongestCharacterOfSpaces];
+            const Painted painted = paint_piece(cursor, piece, std::span<char>(room, room_size));
             ASSERT_GT(painted.taken, 0U) << "no progress at width " << width;
-            ASSERT_LE(painted.written, sizeof room);
+            ASSERT_LE(painted.written, room_size);
             feed(model, {room, painted.written});
             shown.append(room, painted.written);
             piece.remove_prefix(painted.taken);
@@ -281,7 +365,8 @@ void check_painted_at_width(const std::string& text, int width, std::mt19937& ra
     }
     // What an ending signal reads off the bytes written: whether they end at a fresh row,
     // as the painter's cursor says.
-    EXPECT_EQ(ends_at_row_start(shown, true), at_row_start(cursor)) << width << ": " << escaped(text);
+    EXPECT_EQ(ends_at_row_start(shown, true, rows), at_row_start(cursor))
+        << width << ": " << escaped(text);
     const int row = model.row;
     const int column = model.column;
     TerminalModel stopped = model;
@@ -302,15 +387,22 @@ void check_painted_at_width(const std::string& text, int width, std::mt19937& ra
     }
 }
 
+// Each way of painting the rows, in the kind of terminal it is for: every row erased where
+// rows that scroll in are not filled (kitty), rows painted once below where they are (xterm),
+// rows of spaces where nothing is (GNU screen).
 TEST(PaintPanel, AtEveryWidthEveryRowIsPaintedAndNoEraseTakesACharacter)
 {
     std::mt19937 random(20261224);
-    for (int width = 1; width <= 12; ++width)
-        for (int round = 0; round < 400; ++round) {
-            const std::string text = random_text(random);
-            check_painted_at_width(text, width, random);
-            if (HasFatalFailure() || HasNonfatalFailure()) return;
-        }
+    for (const RowPaint rows : {RowPaint::every_row, RowPaint::once_below, RowPaint::with_spaces})
+        for (int width = 1; width <= 12; ++width)
+            for (int round = 0; round < 400; ++round) {
+                const std::string text = random_text(random, rows != RowPaint::with_spaces);
+                check_painted_at_width(text, width, random, rows);
+                if (HasFatalFailure() || HasNonfatalFailure()) {
+                    ADD_FAILURE() << "rows painted as " << static_cast<int>(rows);
+                    return;
+                }
+            }
 }
 
 struct CleanEndCase {
