@@ -15,7 +15,8 @@ if(NOT DEFINED CACHE{Python3_EXECUTABLE})
     endif()
   endforeach()
 endif()
-find_package(Python3 COMPONENTS Interpreter)
+# QUIET: the line below says what is missing, in the project's words.
+find_package(Python3 COMPONENTS Interpreter QUIET)
 
 set(paiban_pyte_found FALSE)
 if(Python3_Interpreter_FOUND)
