@@ -1,8 +1,16 @@
-# Read by cpack for each package it makes. The .deb gets Debian's changelog, and it cannot
-# be made right without file (CPack's own check) and dpkg-shlibdeps (its Depends line):
-# cpack stops then, saying what to install, rather than making a package without them.
+# Read by cpack for each package it makes.
+# The .tar.gz holds one folder, with an entry of its own, as tar makes one: the folder is
+# staged as the package's install prefix, so that the archive lists it too.
+if(CPACK_GENERATOR STREQUAL "TGZ")
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  set(CPACK_PACKAGING_INSTALL_PREFIX "/${CPACK_PACKAGE_FILE_NAME}")
+endif()
+# The .deb gets Debian's changelog and its documents compressed as Debian has them, and it
+# cannot be made right without file (CPack's own check) and dpkg-shlibdeps (its Depends
+# line): cpack stops then, saying what to install, rather than making a package without them.
 if(CPACK_GENERATOR STREQUAL "DEB")
   set(CPACK_CUSTOM_INSTALL_VARIABLES "PAIBAN_DEBIAN_PACKAGE=ON")
+  set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/debian_docs.cmake")
   find_program(PAIBAN_FILE_AT_PACKAGING file)
   find_program(PAIBAN_DPKG_SHLIBDEPS_AT_PACKAGING dpkg-shlibdeps)
   if(NOT PAIBAN_FILE_AT_PACKAGING OR NOT PAIBAN_DPKG_SHLIBDEPS_AT_PACKAGING)
