@@ -1,20 +1,115 @@
-# Run when the program is installed or packaged: the manual page and the changelog compressed
-# into the build folder, where the install rules after this one take them from. A .deb gets
-# Debian's changelog in place of the project's.
+# Run when the program is installed or packaged: the manual pages and the changelog
+# compressed into the build folder, where the install rules after this one take them from.
+# A .deb gets Debian's changelog in place of the project's. Each file is removed before it
+# is written, so that one left by an install as root does not stop a later one as a user.
 if(NOT PAIBAN_GZIP)
   message(FATAL_ERROR "installing the manual page needs gzip: install it (Debian: apt install gzip) and configure again")
 endif()
-set(changelog "${PAIBAN_SOURCE_DIR}/doc/changelog")
-if(PAIBAN_DEBIAN_PACKAGE)
-  set(changelog "${PAIBAN_SOURCE_DIR}/doc/changelog.Debian")
-endif()
-foreach(source_and_output IN ITEMS "${PAIBAN_SOURCE_DIR}/doc/paiban.1|paiban.1.gz" "${changelog}|changelog.gz")
-  string(REPLACE "|" ";" source_and_output "${source_and_output}")
-  list(GET source_and_output 0 source)
-  list(GET source_and_output 1 output)
-  execute_process(COMMAND "${PAIBAN_GZIP}" -9 -n -c "${source}" OUTPUT_FILE "${PAIBAN_BINARY_DIR}/${output}"
+
+# Compresses SOURCE into OUTPUT, with no name or time stamp in it, as Debian does.
+function(paiban_gzip source output)
+  file(REMOVE "${output}")
+  execute_process(COMMAND "${PAIBAN_GZIP}" -9 -n -c "${source}" OUTPUT_FILE "${output}"
     RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "gzip could not compress ${source}")
   endif()
-endforeach()
+endfunction()
+
+# groff breaks a line only where there is a space or a break point, and Chinese has no
+# spaces: the Chinese page's text lines get a break point (\:) between any two Chinese
+# characters, after a closing mark (，。）) and before an opening one (（“), but none that
+# would begin a line with a closing mark or end one with an opening mark. A line that ends
+# with a full-width mark goes on without the space that a line end makes (\c), as Chinese
+# puts none after its marks. Requests, macro lines and the NAME section, which man's index
+# reads, are left as they are. The source stays readable without either.
+function(paiban_add_break_points source output)
+  # Chinese characters and marks are three bytes in UTF-8: U+3000 to U+9FFF (lead byte E3
+  # to E9), the full-width forms from U+FF00 (EF), and the quotation marks U+201C and
+  # U+201D; the marks are U+3000 to U+303F (E3 80), the full-width forms and the quotation
+  # marks.
+  string(ASCII 226 e2)
+  string(ASCII 227 e3)
+  string(ASCII 233 e9)
+  string(ASCII 239 ef)
+  string(ASCII 128 x80)
+  string(ASCII 156 x9c)
+  string(ASCII 157 x9d)
+  string(ASCII 188 xbc)
+  string(ASCII 191 xbf)
+  set(tail "[${x80}-${xbf}]")
+  set(quote "${e2}${x80}[${x9c}${x9d}]")
+  set(chinese "(([${e3}-${e9}]|${ef})${tail}${tail}|${quote})")
+  set(mark "(${e3}${x80}${tail}|${ef}[${xbc}-${xbf}]${tail}|${quote})")
+  set(closing ， 。 、 ： ； ！ ？ ） 》 」 』 】 ”)
+  set(opening （ 《 「 『 【 “)
+
+  file(READ "${source}" text)
+  set(result "")
+  set(goes_on FALSE)  # the line before ended with a mark after which a line may break
+  set(in_name FALSE)
+  while(NOT text STREQUAL "")
+    string(FIND "${text}" "\n" end)
+    if(end EQUAL -1)
+      set(line "${text}")
+      set(text "")
+    else()
+      string(SUBSTRING "${text}" 0 ${end} line)
+      math(EXPR end "${end} + 1")
+      string(SUBSTRING "${text}" ${end} -1 text)
+    endif()
+    if(line MATCHES "^\\.SH")
+      set(in_name FALSE)
+      if(line MATCHES "^\\.SH +\"?名称")
+        set(in_name TRUE)
+      endif()
+    endif()
+    if(NOT line MATCHES "^[.']" AND NOT in_name)
+      # A match takes two characters: one pass marks every other gap, the second the rest.
+      foreach(pass 1 2)
+        string(REGEX REPLACE "${chinese}${chinese}" "\\1\\\\:\\3" line "${line}")
+      endforeach()
+      foreach(character IN LISTS closing)
+        string(REPLACE "${character}" "${character}\\:" line "${line}")
+      endforeach()
+      foreach(character IN LISTS opening)
+        string(REPLACE "${character}" "\\:${character}" line "${line}")
+      endforeach()
+      if(goes_on)
+        string(PREPEND line "\\:")
+      endif()
+      string(REGEX REPLACE "(\\\\:)+" "\\\\:" line "${line}")
+      foreach(character IN LISTS closing)
+        string(REPLACE "\\:${character}" "${character}" line "${line}")
+      endforeach()
+      foreach(character IN LISTS opening)
+        string(REPLACE "${character}\\:" "${character}" line "${line}")
+      endforeach()
+      string(REPLACE " \\:" " " line "${line}")
+      string(REPLACE "\\: " " " line "${line}")
+      string(REGEX REPLACE "\\\\:$" "" line "${line}")
+    endif()
+    set(goes_on FALSE)
+    if(line MATCHES "${mark}$" AND NOT line MATCHES "^\\.\\\\\"")
+      set(goes_on TRUE)
+      foreach(character IN LISTS opening)
+        if(line MATCHES "${character}$")
+          set(goes_on FALSE)
+        endif()
+      endforeach()
+      string(APPEND line "\\c")
+    endif()
+    string(APPEND result "${line}\n")
+  endwhile()
+  file(REMOVE "${output}")
+  file(WRITE "${output}" "${result}")
+endfunction()
+
+set(changelog "${PAIBAN_SOURCE_DIR}/doc/changelog")
+if(PAIBAN_DEBIAN_PACKAGE)
+  set(changelog "${PAIBAN_SOURCE_DIR}/doc/changelog.Debian")
+endif()
+paiban_gzip("${PAIBAN_SOURCE_DIR}/doc/paiban.1" "${PAIBAN_BINARY_DIR}/paiban.1.gz")
+paiban_gzip("${changelog}" "${PAIBAN_BINARY_DIR}/changelog.gz")
+paiban_add_break_points("${PAIBAN_SOURCE_DIR}/doc/paiban.zh_CN.1" "${PAIBAN_BINARY_DIR}/paiban.zh_CN.1")
+paiban_gzip("${PAIBAN_BINARY_DIR}/paiban.zh_CN.1" "${PAIBAN_BINARY_DIR}/paiban.zh_CN.1.gz")
