@@ -42,7 +42,7 @@ run(${CMAKE_COMMAND} --build "${build}" --target paiban)
 run(${CMAKE_COMMAND} --install "${build}" --prefix "${WORK}/first")
 set(installed
   bin bin/paiban share share/doc share/doc/paiban share/doc/paiban/README.md
-  share/doc/paiban/changelog.gz share/doc/paiban/copyright
+  share/doc/paiban/README.zh-CN.md share/doc/paiban/changelog.gz share/doc/paiban/copyright
   share/man share/man/man1 share/man/man1/paiban.1.gz share/man/zh_CN share/man/zh_CN/man1
   share/man/zh_CN/man1/paiban.1.gz)
 expect_tree("${WORK}/first" "${installed}")
