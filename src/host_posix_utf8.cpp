@@ -2,25 +2,62 @@
 
 #include <iconv.h>
 
+#include <array>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+
+#include "gbk.h"
 
 namespace {
 
 iconv_t converter;
 
-}  // namespace
+// The program's own characters, from their two GBK bytes to their three of UTF-8, in a table
+// that a byte pair finds in a probe or two: the program's output needs nothing else, and
+// anything else goes through iconv.
+struct Utf8Of {
+    unsigned short gbk;  // 0: an empty place
+    char utf8[3];
+};
 
-bool open_utf8_conversion()
+constexpr std::size_t kPlaces = 512;
+
+constexpr std::size_t place_of(unsigned short gbk) { return (gbk * 40503U >> 7) % kPlaces; }
+
+// Every character the texts use is of three UTF-8 bytes (U+0800 to U+FFFF).
+constexpr bool all_of_three_bytes()
 {
-    const iconv_t opened = iconv_open("UTF-8", "GBK");
-    if (reinterpret_cast<std::intptr_t>(opened) == -1) return false;  // iconv_open's failure
-    converter = opened;
+    for (const GbkCharacter& character : kGbkCharacters)
+        if (character.code_point < 0x800 || character.code_point > 0xffff) return false;
     return true;
 }
+static_assert(all_of_three_bytes());
 
-Converted to_utf8(std::string_view gbk, std::span<char> out)
+constexpr auto kUtf8Of = [] {
+    std::array<Utf8Of, kPlaces> table = {};
+    for (const GbkCharacter& character : kGbkCharacters) {
+        std::size_t place = place_of(character.gbk);
+        while (table[place].gbk != 0) place = (place + 1) % kPlaces;
+        const char32_t c = character.code_point;
+        table[place] = {character.gbk,
+                        {static_cast<char>(0xe0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3f)),
+                         static_cast<char>(0x80 | (c & 0x3f))}};
+    }
+    return table;
+}();
+
+const Utf8Of* utf8_of(unsigned char lead, unsigned char trail)
+{
+    const auto gbk = static_cast<unsigned short>(lead << 8 | trail);
+    for (std::size_t place = place_of(gbk); kUtf8Of[place].gbk != 0; place = (place + 1) % kPlaces)
+        if (kUtf8Of[place].gbk == gbk) return &kUtf8Of[place];
+    return nullptr;
+}
+
+// Converts by iconv as much as out has room for; a byte that is not GBK, or a character cut
+// at the end, passes as it is.
+Converted by_iconv(std::string_view gbk, std::span<char> out)
 {
     char* in = const_cast<char*>(gbk.data());
     std::size_t in_left = gbk.size();
@@ -38,4 +75,46 @@ Converted to_utf8(std::string_view gbk, std::span<char> out)
     }
     return {static_cast<std::size_t>(in - gbk.data()),
             {out.data(), static_cast<std::size_t>(next - out.data())}};
+}
+
+}  // namespace
+
+bool open_utf8_conversion()
+{
+    const iconv_t opened = iconv_open("UTF-8", "GBK");
+    if (reinterpret_cast<std::intptr_t>(opened) == -1) return false;  // iconv_open's failure
+    converter = opened;
+    return true;
+}
+
+Converted to_utf8(std::string_view gbk, std::span<char> out)
+{
+    std::size_t taken = 0;
+    std::size_t written = 0;
+    while (taken < gbk.size() && out.size() - written >= kLongestConvertedCharacter) {
+        const auto c = static_cast<unsigned char>(gbk[taken]);
+        if (c < 0x80) {
+            out[written++] = static_cast<char>(c);
+            ++taken;
+            continue;
+        }
+        const Utf8Of* known = taken + 1 < gbk.size()
+                                  ? utf8_of(c, static_cast<unsigned char>(gbk[taken + 1]))
+                                  : nullptr;
+        if (known != nullptr) {
+            out[written++] = known->utf8[0];
+            out[written++] = known->utf8[1];
+            out[written++] = known->utf8[2];
+            taken += 2;
+            continue;
+        }
+        // Any other character, or a byte that is none: iconv's, one at a time.
+        const std::size_t length = taken + 1 < gbk.size() ? 2 : 1;
+        const Converted other = by_iconv(std::string_view(gbk.data() + taken, length),
+                                         out.subspan(written, kLongestConvertedCharacter));
+        if (other.taken == 0) break;
+        taken += other.taken;
+        written += other.utf8.size();
+    }
+    return {taken, {out.data(), written}};
 }

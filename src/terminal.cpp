@@ -159,6 +159,35 @@ std::size_t paint_character(Writer& writer, Cursor& cursor, std::string_view byt
     return 1;
 }
 
+// Returns how many bytes from bytes[at] on are a run of printable ASCII and GBK characters
+// that fits on the rest of the cursor's row and in room bytes, and how many columns they
+// take: such a run is written as it is, with nothing to wrap or paint in it.
+struct Run {
+    std::size_t length;
+    int cells;
+};
+
+Run plain_run(const Cursor& cursor, std::string_view bytes, std::size_t at, std::size_t room)
+{
+    const int columns_left = cursor.width > 0 ? cursor.width - cursor.column_on_row : 1 << 30;
+    const std::size_t limit = std::min(bytes.size(), at + room);
+    std::size_t end = at;
+    int cells = 0;
+    while (end < limit && cells < columns_left) {
+        const auto c = static_cast<unsigned char>(bytes[end]);
+        if (c >= 0x20 && c < 0x7f) {
+            ++end;
+            ++cells;
+        } else if (c >= 0x81 && end + 1 < limit && cells + 2 <= columns_left) {
+            end += 2;
+            cells += 2;
+        } else {
+            break;
+        }
+    }
+    return {end - at, cells};
+}
+
 // Moves the cursor on by the cells of a character, wrapping as the terminal does.
 void move_by_cells(Cursor& cursor, int cells)
 {
@@ -237,6 +266,17 @@ Painted paint_piece(Cursor& cursor, std::string_view text, std::span<char> out)
     Painted at_line_end = {0, 0};
     Cursor cursor_at_line_end = cursor;
     while (taken < text.size()) {
+        // The common case, a run of characters on a row that is painted already and has room
+        // for them, goes as it is.
+        if (!cursor.row_unpainted && !cursor.below_unpainted) {
+            const Run run = plain_run(cursor, text, taken, out.size() - writer.length);
+            put(writer, std::string_view(text.data() + taken, run.length));
+            cursor.column += run.cells;
+            cursor.column_on_row += run.cells;
+            cursor.row_has_text = cursor.row_has_text || run.length > 0;
+            taken += run.length;
+            if (taken == text.size()) break;
+        }
         Cursor after = cursor;
         const std::size_t before = writer.length;
         const std::size_t character = paint_character(writer, after, text, taken);
