@@ -122,7 +122,8 @@ void take_display()
     if (!host.stdout_facts.is_terminal) return;
     open_panel({host.stdin_terminal, host.same_terminal, host.stdout_utf8,
                 terminal_takes_colours(host.stdout_facts),
-                terminal_row_paint(host.stdout_facts)});
+                terminal_row_paint(host.stdout_facts),
+                terminal_rewraps_painted_rows(host.stdout_facts)});
 }
 
 void input_done()

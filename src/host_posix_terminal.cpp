@@ -341,7 +341,8 @@ void continue_alone()
 // wrap again as it does.)
 void redraw_in_place(int old_width)
 {
-    const int rows_up = rows_painted(transcript_text(state.transcript), old_width);
+    const int rows_up = rows_above_cursor(transcript_text(state.transcript), old_width,
+                                          state.cursor.width, state.streams.rewraps);
     Cursor start = state.cursor;
     start.column = start.column_on_row = 0;
     start.row_has_text = false;

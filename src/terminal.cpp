@@ -89,10 +89,20 @@ void paint_rest_of_row(Writer& writer, Cursor& cursor)
     cursor.below_unpainted = false;
 }
 
+// The cursor has come to the start of a fresh row by a line feed: the row is painted at once,
+// before anything is typed on it, unless it is painted already.
+void paint_fresh_row(Writer& writer, Cursor& cursor)
+{
+    const bool painted = cursor.rows == RowPaint::once_below && !cursor.below_unpainted;
+    if (cursor.painting && !painted) paint_rest_of_row(writer, cursor);
+}
+
 // Puts a character of cells columns. One that does not fit on the row is written at the
 // start of the next, where the terminal wraps it; a row it wraps into is painted after it
 // (no terminal fills every row it scrolls in by a wrap), unless it fills the row and the
-// cursor waits at its end.
+// cursor waits at its end. A wide one goes there by a line feed of the program's own, and its
+// row is painted before it: tmux takes a wide character away that a wrap put first on its
+// last row when an erase follows it.
 void put_cells(Writer& writer, Cursor& cursor, std::string_view character, int cells)
 {
     const bool wraps =
@@ -100,6 +110,16 @@ void put_cells(Writer& writer, Cursor& cursor, std::string_view character, int c
     if (wraps) {
         cursor.column_on_row = 0;
         ++cursor.row;
+    }
+    if (wraps && cells > 1 && cursor.painting) {
+        put(writer, "\n");
+        cursor.row_has_text = false;
+        paint_fresh_row(writer, cursor);
+        put(writer, character);
+        cursor.row_has_text = true;
+        cursor.column += cells;
+        cursor.column_on_row += cells;
+        return;
     }
     put(writer, character);
     cursor.row_has_text = true;
@@ -137,10 +157,7 @@ std::size_t paint_character(Writer& writer, Cursor& cursor, std::string_view byt
         cursor.column = cursor.column_on_row = 0;
         cursor.row_has_text = false;
         ++cursor.row;
-        // The row is painted as soon as the cursor is there, before anything is typed on it,
-        // unless it is painted already.
-        const bool painted = cursor.rows == RowPaint::once_below && !cursor.below_unpainted;
-        if (cursor.painting && !painted) paint_rest_of_row(writer, cursor);
+        paint_fresh_row(writer, cursor);
     } else if (c == '\r') {
         put(writer, "\r");
         cursor.column = cursor.column_on_row = 0;
@@ -234,6 +251,14 @@ bool terminal_takes_colours(const TerminalFacts& facts)
 {
     return facts.is_terminal && is_set(facts.term) && std::strcmp(facts.term, "dumb") != 0 &&
            !is_set(facts.no_color);
+}
+
+bool terminal_rewraps_painted_rows(const TerminalFacts& facts)
+{
+    const char* term = facts.term != nullptr ? facts.term : "";
+    return is_set(facts.sty) || (starts_with(term, "screen") && !is_set(facts.tmux)) ||
+           is_set(facts.vte_version) || is_set(facts.alacritty_window_id) ||
+           std::strcmp(term, "alacritty") == 0;
 }
 
 RowPaint terminal_row_paint(const TerminalFacts& facts)
@@ -332,7 +357,10 @@ std::size_t paint_below(const Cursor& cursor, int height, std::span<char> out)
     return writer.length;
 }
 
-int rows_painted(std::string_view text, int width)
+namespace {
+
+// Returns where the cursor stands once the text is painted from the start of a row at width.
+Cursor painted_through(std::string_view text, int width)
 {
     Cursor cursor = {0, 0, width, false, true, false, 0, RowPaint::every_row, false};
     char scratch[256];
@@ -340,7 +368,28 @@ int rows_painted(std::string_view text, int width)
         const Painted piece = paint_piece(cursor, text, scratch);
         text.remove_prefix(piece.taken);
     }
-    return cursor.row;
+    return cursor;
+}
+
+}  // namespace
+
+int rows_above_cursor(std::string_view text, int painted_width, int width, bool rewraps)
+{
+    if (!rewraps || width <= 0 || painted_width <= 0 || width == painted_width)
+        return painted_through(text, painted_width).row;
+    // Each row was painted to its end: a line of r rows is r rows' cells, wrapped again.
+    int rows = 0;
+    for (;;) {
+        const std::size_t line_feed = text.find('\n');
+        const std::size_t length = line_feed == std::string_view::npos ? text.size() : line_feed;
+        const Cursor end = painted_through(std::string_view(text.data(), length), painted_width);
+        if (line_feed == std::string_view::npos) {
+            const int column = end.column_on_row < painted_width ? end.column_on_row : painted_width;
+            return rows + (end.row * painted_width + column) / width;
+        }
+        rows += ((end.row + 1) * painted_width + width - 1) / width;
+        text.remove_prefix(line_feed + 1);
+    }
 }
 
 void cursor_after_echo(Cursor& cursor, std::span<const char> typed, bool utf8)

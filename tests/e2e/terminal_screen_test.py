@@ -295,9 +295,11 @@ class Terminal:
     def wait_for(self, text, timeout=5.0, start=0):
         deadline = time.monotonic() + timeout
         wanted = text.encode() if isinstance(text, str) else text
-        # Where a row wraps in the middle of the text, what paints it there is skipped.
-        while wanted not in self.output[start:] and wanted not in ROW_PAINT.sub(
-                b"", self.output[start:]):
+        # Where a row wraps in the middle of the text, what paints it there is skipped, and
+        # the line feed before a wide character that does not fit.
+        unwrapped = wanted.replace(b"\r\n", b"")
+        while wanted not in self.output[start:] and unwrapped not in ROW_PAINT.sub(
+                b"", self.output[start:]).replace(b"\r\n", b""):
             if time.monotonic() > deadline or not self.receive(deadline - time.monotonic()):
                 raise AssertionError("%r did not arrive; the screen got %r"
                                      % (text, self.output[-300:]))
@@ -484,6 +486,29 @@ class GnuScreen(KittyScreen):
             super().erase_in_display(how, *args, **kwargs)
         finally:
             self.cursor.attrs = attrs
+
+
+def resize_rewrapping(screen, columns):
+    """Resizes the screen as VTE, Alacritty and GNU screen do: each row up to the cursor's
+    wrapped again as a line of all its cells, the painted blanks after its text too; the
+    cursor stays in its cell, rows that no longer fit go off the top, and the rows below the
+    cursor's, which hold nothing, come back blank."""
+    old = screen.columns
+    cursor_y, cursor_x = screen.cursor.y, min(screen.cursor.x, old - 1)
+    rows, new_cursor = [], (0, 0)
+    for y in range(cursor_y + 1):
+        cells = [screen.buffer[y][x] for x in range(old)]
+        for start in range(0, old, columns):
+            if y == cursor_y and start <= cursor_x < start + columns:
+                new_cursor = (len(rows), cursor_x - start)
+            rows.append(cells[start:start + columns])
+    drop = max(0, len(rows) - screen.lines)
+    screen.resize(screen.lines, columns)
+    for y in range(screen.lines):
+        for x in range(columns):
+            row = rows[y + drop] if y + drop < len(rows) else []
+            screen.buffer[y][x] = row[x] if x < len(row) else screen.default_char
+    screen.cursor.y, screen.cursor.x = new_cursor[0] - drop, new_cursor[1]
 
 
 def screen_of(data, rows, columns=100, model=RealScreen):
@@ -729,11 +754,11 @@ class Panel(unittest.TestCase):
     def test_rows_that_scroll_in_are_painted_too(self):
         self.check_session(rows=20, columns=100)
 
-    def resized_while_waiting(self, widths):
+    def resized_while_waiting(self, widths, env=None, rewrapping=False):
         """At 赵's list of three days with two typed, the window resized to each of the widths
-        in turn; returns the screen, replayed into a model resized with it (as xterm, which
-        does not wrap its rows again)."""
-        terminal = Terminal(self, rows=40, columns=80)
+        in turn; returns the screen, replayed into a model resized with it: as xterm, which
+        keeps its rows, or as a terminal that wraps its painted rows again."""
+        terminal = Terminal(self, rows=40, columns=80, env=env)
         terminal.wait_for(count_prompt(0))
         terminal.type("3\r")
         terminal.wait_for(day_prompt(0))
@@ -749,7 +774,10 @@ class Panel(unittest.TestCase):
         screen = RealScreen(80, 40)
         stream = pyte.ByteStream(screen)
         stream.feed(terminal.output[:before])
-        screen.resize(40, widths[-1])
+        if rewrapping:
+            resize_rewrapping(screen, widths[-1])
+        else:
+            screen.resize(40, widths[-1])
         stream.feed(terminal.output[before:])
         terminal.type("1\r")
         answer_session_from(terminal, 1)
@@ -772,6 +800,15 @@ class Panel(unittest.TestCase):
         for columns in (120, 60):
             with self.subTest(columns=columns):
                 self.check_drawn_again_in_place(self.resized_while_waiting([columns]))
+
+    def test_where_a_resize_wraps_the_painted_rows_again_the_prompt_is_drawn_once(self):
+        # VTE's terminals, Alacritty and GNU screen make each row painted 80 wide two rows at
+        # 60: the screen since the prompt starts twice as many rows up.
+        env = environment(TERM="xterm-256color", VTE_VERSION="7006")
+        for columns in (60, 120):
+            with self.subTest(columns=columns):
+                self.check_drawn_again_in_place(
+                    self.resized_while_waiting([columns], env, rewrapping=True))
 
     def test_a_burst_of_resizes_while_waiting_leaves_one_prompt(self):
         widths = [60 + (i * 37) % 61 for i in range(19)] + [90]

@@ -85,33 +85,36 @@ std::string case_name(const testing::TestParamInfo<SettingsCase>& c) { return c.
 
 INSTANTIATE_TEST_SUITE_P(Table, TerminalSettings, testing::ValuesIn(kSettingsCases), case_name);
 
-// The way the rows get painted, by what the terminal says of itself.
+// The way the rows get painted, by what the terminal says of itself, and whether a resize
+// wraps its painted rows again.
 struct RowPaintCase {
     const char* name;
     const char* term;
     const char* variable;  // the one that is set, to "1", or null
     RowPaint rows;
+    bool rewraps;
 };
 
 void PrintTo(const RowPaintCase& c, std::ostream* out) { *out << c.name; }
 
 const RowPaintCase kRowPaintCases[] = {
-    {"screen_by_its_session", "xterm-256color", "sty", RowPaint::with_spaces},
-    {"screen_by_its_name", "screen.xterm-256color", nullptr, RowPaint::with_spaces},
-    {"tmux_calls_itself_screen", "screen-256color", "tmux", RowPaint::once_below},
-    {"kitty_by_its_name", "xterm-kitty", nullptr, RowPaint::every_row},
-    {"kitty_by_its_window", "xterm-256color", "kitty_window_id", RowPaint::every_row},
-    {"xterm", "xterm-256color", "xterm_version", RowPaint::once_below},
-    {"vte", "xterm-256color", "vte_version", RowPaint::once_below},
-    {"konsole", "xterm-256color", "konsole_version", RowPaint::once_below},
-    {"alacritty_by_its_window", "xterm-256color", "alacritty_window_id", RowPaint::once_below},
-    {"alacritty_by_its_name", "alacritty", nullptr, RowPaint::once_below},
-    {"mlterm", "xterm", "mlterm", RowPaint::once_below},
-    {"rxvt_unicode", "rxvt-unicode-256color", nullptr, RowPaint::once_below},
-    {"st", "st-256color", nullptr, RowPaint::once_below},
+    {"screen_by_its_session", "xterm-256color", "sty", RowPaint::with_spaces, true},
+    {"screen_by_its_name", "screen.xterm-256color", nullptr, RowPaint::with_spaces, true},
+    {"tmux_calls_itself_screen", "screen-256color", "tmux", RowPaint::once_below, false},
+    {"tmux", "tmux-256color", "tmux", RowPaint::once_below, false},
+    {"kitty_by_its_name", "xterm-kitty", nullptr, RowPaint::every_row, false},
+    {"kitty_by_its_window", "xterm-256color", "kitty_window_id", RowPaint::every_row, false},
+    {"xterm", "xterm-256color", "xterm_version", RowPaint::once_below, false},
+    {"vte", "xterm-256color", "vte_version", RowPaint::once_below, true},
+    {"konsole", "xterm-256color", "konsole_version", RowPaint::once_below, false},
+    {"alacritty_by_its_window", "xterm-256color", "alacritty_window_id", RowPaint::once_below, true},
+    {"alacritty_by_its_name", "alacritty", nullptr, RowPaint::once_below, true},
+    {"mlterm", "xterm", "mlterm", RowPaint::once_below, false},
+    {"rxvt_unicode", "rxvt-unicode-256color", nullptr, RowPaint::once_below, false},
+    {"st", "st-256color", nullptr, RowPaint::once_below, false},
     // An xterm-like name alone says nothing of which terminal it is.
-    {"unknown", "xterm-256color", nullptr, RowPaint::every_row},
-    {"no_term", nullptr, nullptr, RowPaint::every_row},
+    {"unknown", "xterm-256color", nullptr, RowPaint::every_row, false},
+    {"no_term", nullptr, nullptr, RowPaint::every_row, false},
 };
 
 class TerminalRows : public testing::TestWithParam<RowPaintCase> {};
@@ -131,6 +134,7 @@ TEST_P(TerminalRows, ArePaintedAsTheTerminalFillsThem)
           std::pair{"mlterm", &TerminalFacts::mlterm}})
         if (variable == name) terminal.*field = "1";
     EXPECT_EQ(terminal_row_paint(terminal), c.rows);
+    EXPECT_EQ(terminal_rewraps_painted_rows(terminal), c.rewraps);
 }
 
 std::string rows_name(const testing::TestParamInfo<RowPaintCase>& c) { return c.param.name; }
@@ -175,9 +179,10 @@ TEST(PaintPanel, PaintsTheRowsThatALineWrapsInto)
 {
     Cursor cursor = fresh_cursor(10);
     EXPECT_EQ(paint(cursor, "abcdefghijkl\n"), kErase + "abcdefghij" + "k" + kErase + "l\n" + kErase);
-    // A GBK character that does not fit goes whole to the next row; so do a tab's spaces.
+    // A GBK character that does not fit goes whole to the next row, by a line feed and with
+    // its row painted before it; a tab's spaces by the terminal's wrap.
     cursor = fresh_cursor(5);
-    EXPECT_EQ(paint(cursor, "abcd\xcc\xd8"), kErase + "abcd\xcc\xd8" + kErase);
+    EXPECT_EQ(paint(cursor, "abcd\xcc\xd8"), kErase + "abcd\n" + kErase + "\xcc\xd8");
     EXPECT_EQ(cursor.column_on_row, 2);
     cursor = fresh_cursor(10);
     EXPECT_EQ(paint(cursor, "abcdefgh\tX"), kErase + "abcdefgh  " + " " + kErase + "     X");
@@ -239,15 +244,27 @@ TEST(PaintPanel, GivesTheSameBytesWhereverTheInputIsCut)
     }
 }
 
-TEST(RowsPainted, CountsLineFeedsAndTheRowsALongLineWrapsInto)
+TEST(RowsAboveCursor, AreTheLineFeedsAndTheRowsALongLineWrapsInto)
 {
-    EXPECT_EQ(rows_painted("", 10), 0);
-    EXPECT_EQ(rows_painted("prompt\n: 5\n6\n", 80), 3);
+    // Where the terminal keeps its rows on a resize.
+    EXPECT_EQ(rows_above_cursor("", 10, 10, false), 0);
+    EXPECT_EQ(rows_above_cursor("prompt\n: 5\n6\n", 80, 60, false), 3);
     // Ten columns, then a GBK character that does not fit on a row of eleven, a tab at
     // the narrowest width.
-    EXPECT_EQ(rows_painted("abcdefghij\xb3\xc2\n", 11), 2);
-    EXPECT_EQ(rows_painted("#\t", 2), 3);
-    EXPECT_EQ(rows_painted("abcdefghij", 10), 0);  // the cursor waits at the full row's end
+    EXPECT_EQ(rows_above_cursor("abcdefghij\xb3\xc2\n", 11, 11, false), 2);
+    EXPECT_EQ(rows_above_cursor("#\t", 2, 2, false), 3);
+    EXPECT_EQ(rows_above_cursor("abcdefghij", 10, 10, false), 0);  // waiting at the row's end
+}
+
+TEST(RowsAboveCursor, WhereTheTerminalWrapsItsPaintedRowsAgain)
+{
+    // Each row painted 80 wide takes two rows at 60 and one at 120; the cursor's row is cut
+    // where the cursor stands.
+    EXPECT_EQ(rows_above_cursor("prompt\n: 5\n6\n", 80, 60, true), 6);
+    EXPECT_EQ(rows_above_cursor("prompt\n: 5\n6\n", 80, 120, true), 3);
+    EXPECT_EQ(rows_above_cursor(std::string(70, 'x'), 80, 60, true), 1);
+    // A line that wrapped into two rows at 40 is 80 cells, one row at 80.
+    EXPECT_EQ(rows_above_cursor(std::string(50, 'x') + "\n", 40, 80, true), 1);
 }
 
 TEST(CursorAfterEcho, FollowsTheTypedCharactersAndTheLineEnd)
