@@ -1368,7 +1368,8 @@ class EveryEnd(unittest.TestCase):
         while len(terminal.output) < 60000 and reader.is_alive():
             time.sleep(0.01)
         os.kill(terminal.program_pid, signal.SIGSTOP)
-        terminal.wait_state(stopped=True)
+        while terminal.state() != "T":  # the reader thread alone reads the terminal
+            time.sleep(0.01)
         self.assertEqual(fcntl.fcntl(terminal.shared, fcntl.F_GETFL), terminal.found_flags)
         os.kill(terminal.program_pid, signal.SIGCONT)
         self.assertEqual(terminal.wait(30), 0)
