@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console.h"
+#include "search.h"
 #include "texts.h"
 
 namespace {
@@ -119,7 +120,5 @@ void report_schedules(const PreferenceTable& table)
         });
     if (found_count == 0) print_no_schedule();
 }
-
-void print_schedule(const Schedule& schedule) { put_blocks(console_output(), schedule, 1); }
 
 void print_no_schedule() { write_line(kNoSchedule); }

@@ -3,14 +3,10 @@
 #define PAIBAN_SRC_REPORT_H
 
 #include "preference_table.h"
-#include "search.h"
 
 // Searches the table, writing each schedule the moment it is found, and the apology when
 // there was none.
 void report_schedules(const PreferenceTable& table);
-
-// Writes one schedule block: the header, seven day lines in roster order and the trailer.
-void print_schedule(const Schedule& schedule);
 
 // Writes the apology that asks the employees to choose again.
 void print_no_schedule();

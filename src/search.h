@@ -15,9 +15,6 @@ struct Schedule {
 // A number of schedules: at most 7^7 = 823,543, the trials of seven lists of seven days.
 using ScheduleCount = std::int32_t;
 
-// Returns true when no two of the seven days are equal.
-bool days_all_distinct(const Schedule& schedule);
-
 namespace search_detail {
 
 // Bit of a day in a set of days; days are 1 to 7 once preference entry has stored them.

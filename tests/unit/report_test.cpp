@@ -38,9 +38,6 @@ PreferenceTable single_days(const int (&days)[kEmployeeCount])
 TEST(ReportSchedules, OneScheduleIsItsBlockAlone)
 {
     use_memory_host("");
-    print_schedule({{3, 1, 2, 4, 5, 6, 7}});
-    EXPECT_EQ(escaped(captured_output()), escaped(kBlock3124567));
-    use_memory_host("");
     report_schedules(single_days({3, 1, 2, 4, 5, 6, 7}));
     EXPECT_EQ(escaped(captured_output()), escaped(kBlock3124567));
 }

@@ -40,6 +40,9 @@ void PrintTo(const PlansCase& c, std::ostream* out) { *out << c.name; }
 const PlansCase kPlansCases[] = {
     {"one_trial_that_passes", {{{3}, {1}, {2}, {4}, {5}, {6}, {7}}}, {{3, 1, 2, 4, 5, 6, 7}}},
     {"all_on_the_same_day", {{{4}, {4}, {4}, {4}, {4}, {4}, {4}}}, {}},
+    // Any two days alike fail a trial, the first and the last as much as two neighbours.
+    {"first_and_last_alike", {{{1}, {2}, {3}, {4}, {5}, {6}, {1, 7}}}, {{1, 2, 3, 4, 5, 6, 7}}},
+    {"neighbours_alike", {{{1}, {2}, {3}, {5, 4}, {5}, {6}, {7}}}, {{1, 2, 3, 4, 5, 6, 7}}},
     // 赵 typed 2 before 1, 陈 typed 7 before 6: the order of typing wins over the day numbers.
     {"typed_order_with_chen_fastest",
      {{{2, 1}, {1, 2}, {3}, {4}, {5}, {7, 6}, {6, 7}}},
@@ -81,16 +84,6 @@ TEST(FindSchedules, SevenRepeatsOfOwnDayPassEveryTrial)
     for (int e = 0; e < kEmployeeCount; ++e)
         lists[static_cast<size_t>(e)] = std::vector<int>(7, e + 1);
     EXPECT_EQ(search(table_of(lists)), 823543);
-}
-
-TEST(DaysAllDistinct, ComparesAllPairs)
-{
-    EXPECT_TRUE(days_all_distinct({{1, 2, 3, 4, 5, 6, 7}}));
-    EXPECT_TRUE(days_all_distinct({{7, 6, 5, 4, 3, 2, 1}}));
-    EXPECT_FALSE(days_all_distinct({{1, 1, 3, 4, 5, 6, 7}}));
-    EXPECT_FALSE(days_all_distinct({{1, 2, 3, 4, 5, 6, 1}}));
-    EXPECT_FALSE(days_all_distinct({{1, 2, 3, 5, 5, 6, 7}}));
-    EXPECT_FALSE(days_all_distinct({{4, 4, 4, 4, 4, 4, 4}}));
 }
 
 TEST(FindSchedules, PassesOnExactlyTheDistinctTrials)
