@@ -12,15 +12,15 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "child_process.h"
 #include "fixtures.h"
-#include "literal_text.h"
+#include "reference_writer.h"
 #include "same_bytes.h"
+#include "table.h"
 
 namespace {
 
@@ -35,9 +35,10 @@ std::string worst_case_input() { return case_file("own_day_seven_times.in"); }
 std::string clean_output_with_count_messages(const std::string& zhao, long messages)
 {
     std::string clean = run_program(PAIBAN_PROGRAM, zhao + "\n" + kRestOfOneSchedule).out;
-    std::string after = gbk_of("请赵员工输入你想选择的次数1~7\n");
+    std::string after = reference_count_prompt(0);
+    const std::string message = reference_count_message();
     std::string inserted;
-    for (long i = 0; i < messages; ++i) inserted += gbk_of("请输入在1~7范围中的数");
+    for (long i = 0; i < messages; ++i) inserted += message;
     size_t at = clean.find(after) + after.size();
     return clean.substr(0, at) + inserted + clean.substr(at);
 }
@@ -48,8 +49,6 @@ struct HostileCase {
     std::string clean_zhao;  // the same entry typed plainly
     long count_messages;     // how many count messages the hostile entry earns
 };
-
-void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
 
 const HostileCase kHostileCases[] = {
     {"ten_megabytes_of_digits", std::string(10'000'000, '9') + " 1 1", "1 1", 1},
@@ -81,40 +80,50 @@ TEST_P(Hostile, GoesOn)
     EXPECT_TRUE(same_bytes(outcome.out, expected));
 }
 
-std::string case_name(const testing::TestParamInfo<HostileCase>& c) { return c.param.name; }
+PAIBAN_INSTANTIATE_TABLE(Table, Hostile, kHostileCases);
 
-INSTANTIATE_TEST_SUITE_P(Table, Hostile, testing::ValuesIn(kHostileCases), case_name);
+struct OutputFailureCase {
+    const char* name;
+    std::string input;
+    OutputTo output;
+    void (*prepare)();        // in the child: what else is wrong with the output
+    std::string description;  // what the error line says of the failure
+};
 
-std::string write_failure_line(int error)
+const OutputFailureCase kOutputFailures[] = {
+    {"full_device_at_the_first_plan", "1 1\n" + kRestOfOneSchedule, OutputTo::device_full,
+     nullptr, std::strerror(ENOSPC)},
+    {"full_device_in_the_worst_case", worst_case_input(), OutputTo::device_full, nullptr,
+     std::strerror(ENOSPC)},
+    {"closed", worst_case_input(), OutputTo::closed, nullptr, std::strerror(EBADF)},
+    {"sigpipe_ignored", worst_case_input(), OutputTo::broken_pipe, nullptr, std::strerror(EPIPE)},
+#if defined(PAIBAN_WRITE_RETURNS_ZERO)
+    // An error, not a loop.
+    {"write_takes_nothing", worst_case_input(), OutputTo::captured,
+     [] {
+         setenv("LD_PRELOAD", PAIBAN_WRITE_RETURNS_ZERO, 1);
+         setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+     },
+     reference_no_progress()},
+#endif
+};
+
+class OutputFailure : public testing::TestWithParam<OutputFailureCase> {};
+
+// Output that cannot be written ends the run with status 1 and one line that says why.
+TEST_P(OutputFailure, EndsWithItsLine)
 {
-    return "paiban: " + gbk_of("写入标准输出失败: ") + std::strerror(error) + "\n";
-}
-
-TEST(OutputFailure, AFullDeviceEndsWithStatusOneAndOneLine)
-{
-    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full on this system";
-    for (const std::string& input : {"1 1\n" + kRestOfOneSchedule, worst_case_input()}) {
-        Outcome outcome = run_program(PAIBAN_PROGRAM, input, OutputTo::device_full);
-        EXPECT_EQ(outcome.status, 1);
-        EXPECT_EQ(outcome.err, write_failure_line(ENOSPC));
-    }
-}
-
-TEST(OutputFailure, AClosedOutputEndsWithStatusOne)
-{
-    Outcome outcome = run_program(PAIBAN_PROGRAM, worst_case_input(), OutputTo::closed);
+    const OutputFailureCase& c = GetParam();
+    if (c.output == OutputTo::device_full && access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full on this system";
+    Outcome outcome = run_program(PAIBAN_PROGRAM, c.input, c.output, {}, c.prepare);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, write_failure_line(EBADF));
+    EXPECT_EQ(outcome.err, reference_write_failure(c.description));
 }
 
-TEST(OutputFailure, SigpipeIgnoredEndsWithStatusOne)
-{
-    Outcome outcome = run_program(PAIBAN_PROGRAM, worst_case_input(), OutputTo::broken_pipe);
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, write_failure_line(EPIPE));
-}
+PAIBAN_INSTANTIATE_TABLE(Table, OutputFailure, kOutputFailures);
 
-TEST(OutputFailure, AReaderGoneEndsTheWorstCaseBySigpipe)
+TEST(ReaderGone, EndsTheWorstCaseBySigpipe)
 {
     // Like `paiban < worst | head -c 100`: the program must not go on writing 77 MB.
     auto start = std::chrono::steady_clock::now();
@@ -158,8 +167,6 @@ struct FailingInputCase {
     int error;          // what reading it gives
 };
 
-void PrintTo(const FailingInputCase& c, std::ostream* out) { *out << c.name; }
-
 const FailingInputCase kFailingInputs[] = {
     {"directory",
      [] {
@@ -179,17 +186,10 @@ TEST_P(FailingInput, EndsWithItsMessage)
     Outcome outcome = run_program(PAIBAN_PROGRAM, "", OutputTo::captured, {}, c.prepare);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_TRUE(same_bytes(outcome.out, case_file("end_of_input_at_start.out")));
-    EXPECT_EQ(outcome.err,
-              "paiban: " + gbk_of("读取标准输入失败: ") + std::strerror(c.error) + "\n");
+    EXPECT_EQ(outcome.err, reference_read_failure(std::strerror(c.error)));
 }
 
-std::string failing_input_name(const testing::TestParamInfo<FailingInputCase>& c)
-{
-    return c.param.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, FailingInput, testing::ValuesIn(kFailingInputs),
-                         failing_input_name);
+PAIBAN_INSTANTIATE_TABLE(Table, FailingInput, kFailingInputs);
 
 std::string sha256_of(const std::string& bytes)
 {
@@ -292,20 +292,5 @@ TEST(OutputPipe, AlreadyLargerIsLeftAsItIs)
 
 #endif  // PAIBAN_FCNTL_PIPE_SIZE
 #endif  // F_SETPIPE_SZ
-
-TEST(OutputFailure, AWriteThatTakesNothingIsAnErrorNotALoop)
-{
-#if !defined(PAIBAN_WRITE_RETURNS_ZERO)
-    GTEST_SKIP() << "no LD_PRELOAD on this system";
-#else
-    Outcome outcome = run_program(PAIBAN_PROGRAM, worst_case_input(), OutputTo::captured, {}, [] {
-        setenv("LD_PRELOAD", PAIBAN_WRITE_RETURNS_ZERO, 1);
-        setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
-    });
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err,
-              "paiban: " + gbk_of("写入标准输出失败: ") + gbk_of("写入没有任何进展") + "\n");
-#endif
-}
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "child_process.h"
-#include "literal_text.h"
+#include "reference_writer.h"
 #include "same_bytes.h"
 
 namespace {
@@ -48,30 +48,6 @@ std::string answer(const std::string& number)
     return number + (std::getenv("PAIBAN_CRLF") != nullptr ? "\r" : "\n");
 }
 
-std::string banner()
-{
-    return gbk_of(
-        "*******************欢迎进入排班系统**********************\n"
-        "#\t\t\t特别注意!\t\t\t#\n"
-        "#\t\t请各位工作人员输入自己想要轮休的日期\t#\n"
-        "#\t\t请先选择你要选择的次数\t\t\t#\n"
-        "#\t\t再选择你要轮休的日期\t\t\t#\n"
-        "#\t\t选择只能一次一次来，选完一次后回车\t#\n"
-        "#\t\tqo\t\t\t\t\t#\n"
-        "#\t\t\t\t\t\t\t#\n"
-        "*******************欢迎进入排班系统**********************\n");
-}
-
-std::string count_prompt(int e)
-{
-    return gbk_of(std::string("请") + kSurnamesUtf8[e] + "员工输入你想选择的次数1~7\n");
-}
-
-std::string day_prompt(int e)
-{
-    return gbk_of(std::string("请") + kSurnamesUtf8[e] + "员工输入轮休日期1~7\n: ");
-}
-
 // Waits for exactly the expected bytes; fails, and stops the program, when they do not come.
 bool expect_prompt(const Child& child, const std::string& expected)
 {
@@ -88,27 +64,23 @@ bool expect_prompt(const Child& child, const std::string& expected)
 TEST(PipeSession, EachPromptArrivesBeforeItsAnswerIsSent)
 {
     Child child = start_piped(command());
-    if (!expect_prompt(child, banner())) return;
-    for (int e = 0; e < 7; ++e) {
-        if (!expect_prompt(child, count_prompt(e))) return;
+    if (!expect_prompt(child, reference_banner())) return;
+    for (int e = 0; e < kEmployeeCount; ++e) {
+        if (!expect_prompt(child, reference_count_prompt(e))) return;
         if (e == 1) {
             send(child, answer("9"));
-            if (!expect_prompt(child, gbk_of("请输入在1~7范围中的数"))) return;
+            if (!expect_prompt(child, reference_count_message())) return;
         }
         send(child, answer("1"));
-        if (!expect_prompt(child, day_prompt(e))) return;
+        if (!expect_prompt(child, reference_day_prompt(e))) return;
         if (e == 2) {
             send(child, answer("0"));
-            if (!expect_prompt(child,
-                               gbk_of("请输入在1~7范围中的数,并重新输入想要的所有轮休日期\n")))
-                return;
+            if (!expect_prompt(child, reference_day_message())) return;
         }
         send(child, answer(std::to_string(e + 1)));
     }
-    std::string report = "得到以下组合:\n";
-    for (int e = 0; e < 7; ++e)
-        report += std::string(kSurnamesUtf8[e]) + ": 星期" + std::to_string(e + 1) + " \n";
-    EXPECT_TRUE(same_bytes(receive_rest(child, 10000), as_written(gbk_of(report + " \n "))));
+    const std::string report = reference_block({{1, 2, 3, 4, 5, 6, 7}});
+    EXPECT_TRUE(same_bytes(receive_rest(child, 10000), as_written(report)));
     EXPECT_EQ(wait_for(child), 0);
 }
 

@@ -12,7 +12,7 @@
 #include "console.h"
 #include "host.h"
 #include "main_flow.h"
-#include "reference_report.h"
+#include "reference_writer.h"
 #include "report.h"
 #include "search.h"
 

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-const char* const kSurnamesUtf8[7] = {"赵", "钱", "孙", "李", "周", "吴", "陈"};
-
 namespace {
 
 std::string converted(const std::string& bytes, const char* from, const char* to)

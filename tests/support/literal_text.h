@@ -11,7 +11,4 @@ std::string gbk_of(const std::string& utf8);
 // Returns the UTF-8 text of the GBK bytes; aborts when iconv cannot convert them.
 std::string utf8_of(const std::string& gbk);
 
-// The seven surnames in UTF-8, 赵 first.
-extern const char* const kSurnamesUtf8[7];
-
 #endif  // PAIBAN_TESTS_SUPPORT_LITERAL_TEXT_H

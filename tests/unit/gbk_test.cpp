@@ -11,7 +11,8 @@
 
 namespace {
 
-std::string utf8_of(char32_t code_point)
+// The UTF-8 encoding of a code point below U+10000.
+std::string utf8_encoding(char32_t code_point)
 {
     std::string utf8;
     if (code_point < 0x800) {
@@ -27,7 +28,7 @@ std::string utf8_of(char32_t code_point)
 TEST(GbkTable, EveryCharacterHasTheBytesThatIconvGives)
 {
     for (const GbkCharacter& character : kGbkCharacters) {
-        const std::string expected = gbk_of(utf8_of(character.code_point));
+        const std::string expected = gbk_of(utf8_encoding(character.code_point));
         const std::string bytes = {static_cast<char>(character.gbk >> 8),
                                    static_cast<char>(character.gbk & 0xff)};
         EXPECT_EQ(bytes, expected)

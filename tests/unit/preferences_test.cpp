@@ -3,22 +3,22 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "console.h"
-#include "literal_text.h"
 #include "memory_host.h"
-#include "texts.h"
+#include "reference_writer.h"
+#include "same_bytes.h"
+#include "table.h"
 
 namespace {
 
 // The texts of 孙, employee 2.
-const std::string kCountPrompt = gbk_of("请孙员工输入你想选择的次数1~7\n");
-const std::string kDayPrompt = gbk_of("请孙员工输入轮休日期1~7\n: ");
-const std::string kCountMessage = gbk_of("请输入在1~7范围中的数");
-const std::string kDayMessage = gbk_of("请输入在1~7范围中的数,并重新输入想要的所有轮休日期\n");
+const std::string kCountPrompt = reference_count_prompt(2);
+const std::string kDayPrompt = reference_day_prompt(2);
+const std::string kCountMessage = reference_count_message();
+const std::string kDayMessage = reference_day_message();
 
 struct EntryCase {
     const char* name;
@@ -50,11 +50,6 @@ const EntryCase kEntryCases[] = {
     {"leading_zero_plus_and_crlf", "+2\r\n07\r\n01\r\n", {7, 1}, kCountPrompt + kDayPrompt},
 };
 
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const EntryCase& c, std::ostream* out) { *out << c.name; }
-
-std::string case_name(const testing::TestParamInfo<EntryCase>& c) { return c.param.name; }
-
 class Entry : public testing::TestWithParam<EntryCase> {};
 
 // One employee's entry: the accepted list is stored and the messages are written.
@@ -67,10 +62,10 @@ TEST_P(Entry, Reads)
     ASSERT_EQ(table.pick_counts[2], static_cast<int>(c.days.size()));
     for (size_t position = 0; position < c.days.size(); ++position)
         EXPECT_EQ(table.picked_days[position][2], c.days[position]) << "position " << position;
-    EXPECT_EQ(escaped(captured_output()), escaped(c.output));
+    EXPECT_TRUE(same_bytes(captured_output(), c.output));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Entry, testing::ValuesIn(kEntryCases), case_name);
+PAIBAN_INSTANTIATE_TABLE(Table, Entry, kEntryCases);
 
 TEST(EntryEnd, EndOfInputDuringTheCountOrTheDaysStopsTheEntry)
 {
@@ -98,10 +93,9 @@ TEST(EntryPrompts, TheHostIsToldWhereThePromptTheAnswersAnswerStarts)
     use_memory_host("9 2 5 8 5 6");
     PreferenceTable table{};
     ASSERT_TRUE(read_pick_count(table, 2));
-    EXPECT_EQ(output_since_prompt(), kCountPrompt + std::string(kCountOutOfRange));
+    EXPECT_TRUE(same_bytes(output_since_prompt(), kCountPrompt + kCountMessage));
     ASSERT_TRUE(read_pick_days(table, 2));
-    EXPECT_EQ(output_since_prompt(),
-              kDayPrompt + std::string(kDayOutOfRange) + "\n");
+    EXPECT_TRUE(same_bytes(output_since_prompt(), kDayPrompt + kDayMessage));
 }
 
 TEST(EntryColumns, EachEmployeeFillsOnlyTheirOwnColumn)

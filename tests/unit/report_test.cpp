@@ -5,24 +5,13 @@
 
 #include <string>
 
-#include "literal_text.h"
 #include "memory_host.h"
-#include "reference_report.h"
+#include "reference_writer.h"
 #include "same_bytes.h"
 
 namespace {
 
-// The block of the schedule 3, 1, 2, 4, 5, 6, 7.
-const std::string kBlock3124567 = gbk_of(
-    "得到以下组合:\n"
-    "赵: 星期3 \n"
-    "钱: 星期1 \n"
-    "孙: 星期2 \n"
-    "李: 星期4 \n"
-    "周: 星期5 \n"
-    "吴: 星期6 \n"
-    "陈: 星期7 \n"
-    " \n ");
+const std::string kBlock3124567 = reference_block({{3, 1, 2, 4, 5, 6, 7}});
 
 PreferenceTable single_days(const int (&days)[kEmployeeCount])
 {
@@ -39,15 +28,14 @@ TEST(ReportSchedules, OneScheduleIsItsBlockAlone)
 {
     use_memory_host("");
     report_schedules(single_days({3, 1, 2, 4, 5, 6, 7}));
-    EXPECT_EQ(escaped(captured_output()), escaped(kBlock3124567));
+    EXPECT_TRUE(same_bytes(captured_output(), kBlock3124567));
 }
 
 TEST(ReportSchedules, NoScheduleWritesOnlyTheApology)
 {
     use_memory_host("");
     report_schedules(single_days({1, 1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(escaped(captured_output()),
-              escaped(gbk_of("对不起,你们的选择不能实现排班,请重新选择!!\n")));
+    EXPECT_TRUE(same_bytes(captured_output(), reference_apology()));
 }
 
 TEST(ReportSchedules, TheSecondHeaderFollowsTheTrailersSpace)
@@ -57,7 +45,7 @@ TEST(ReportSchedules, TheSecondHeaderFollowsTheTrailersSpace)
     table.pick_counts[6] = 2;
     table.picked_days[1][6] = 7;
     report_schedules(table);
-    EXPECT_EQ(escaped(captured_output()), escaped(kBlock3124567 + kBlock3124567));
+    EXPECT_TRUE(same_bytes(captured_output(), kBlock3124567 + kBlock3124567));
 }
 
 TEST(ReportSchedules, RunsOfEqualPlansMatchBlocksOneByOne)

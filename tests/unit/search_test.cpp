@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <ostream>
 #include <random>
 #include <vector>
 
-#include "reference_report.h"
+#include "reference_writer.h"
+#include "table.h"
 
 namespace {
 
@@ -34,8 +34,6 @@ struct PlansCase {
     Lists lists;
     std::vector<Days> plans;
 };
-
-void PrintTo(const PlansCase& c, std::ostream* out) { *out << c.name; }
 
 const PlansCase kPlansCases[] = {
     {"one_trial_that_passes", {{{3}, {1}, {2}, {4}, {5}, {6}, {7}}}, {{3, 1, 2, 4, 5, 6, 7}}},
@@ -63,9 +61,7 @@ TEST_P(FindSchedulesPlans, AreExactlyThese)
     EXPECT_EQ(found, c.plans);
 }
 
-std::string plans_name(const testing::TestParamInfo<PlansCase>& c) { return c.param.name; }
-
-INSTANTIATE_TEST_SUITE_P(Table, FindSchedulesPlans, testing::ValuesIn(kPlansCases), plans_name);
+PAIBAN_INSTANTIATE_TABLE(Table, FindSchedulesPlans, kPlansCases);
 
 TEST(FindSchedules, EveryDayForEveryoneGivesAllPermutations)
 {

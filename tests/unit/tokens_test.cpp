@@ -5,9 +5,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ostream>
 #include <string>
 #include <vector>
+
+#include "table.h"
 
 namespace {
 
@@ -99,11 +100,6 @@ const TokenCase kTokenCases[] = {
     {"utf16_with_its_mark", std::string("\xff\xfe" "7\0 \0" "1\0", 8), {"bad", "bad"}},
 };
 
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const TokenCase& c, std::ostream* out) { *out << c.name; }
-
-std::string case_name(const testing::TestParamInfo<TokenCase>& c) { return c.param.name; }
-
 class Tokens : public testing::TestWithParam<TokenCase> {};
 
 // The tokens are the same read in one piece, byte by byte, and in reads that cut the mark.
@@ -116,7 +112,7 @@ TEST_P(Tokens, Read)
     EXPECT_EQ(tokens_of(c.input, 3), c.tokens);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Tokens, testing::ValuesIn(kTokenCases), case_name);
+PAIBAN_INSTANTIATE_TABLE(Table, Tokens, kTokenCases);
 
 TEST(TokenReaderEnd, StaysAtTheEndWithoutReadingAgain)
 {

@@ -1,8 +1,10 @@
-#include "reference_report.h"
+#include "reference_writer.h"
 
 #include "literal_text.h"
 
 namespace {
+
+const char* const kSurnames[kEmployeeCount] = {"赵", "钱", "孙", "李", "周", "吴", "陈"};
 
 bool all_days_differ(const Schedule& schedule)
 {
@@ -21,6 +23,49 @@ bool advance(ReferenceWalk& walk)
 }
 
 }  // namespace
+
+std::string reference_banner()
+{
+    return gbk_of(
+        "*******************欢迎进入排班系统**********************\n"
+        "#\t\t\t特别注意!\t\t\t#\n"
+        "#\t\t请各位工作人员输入自己想要轮休的日期\t#\n"
+        "#\t\t请先选择你要选择的次数\t\t\t#\n"
+        "#\t\t再选择你要轮休的日期\t\t\t#\n"
+        "#\t\t选择只能一次一次来，选完一次后回车\t#\n"
+        "#\t\tqo\t\t\t\t\t#\n"
+        "#\t\t\t\t\t\t\t#\n"
+        "*******************欢迎进入排班系统**********************\n");
+}
+
+std::string reference_count_prompt(int e)
+{
+    return gbk_of(std::string("请") + kSurnames[e] + "员工输入你想选择的次数1~7\n");
+}
+
+std::string reference_day_prompt(int e)
+{
+    return gbk_of(std::string("请") + kSurnames[e] + "员工输入轮休日期1~7\n: ");
+}
+
+std::string reference_count_message() { return gbk_of("请输入在1~7范围中的数"); }
+
+std::string reference_day_message()
+{
+    return gbk_of("请输入在1~7范围中的数,并重新输入想要的所有轮休日期\n");
+}
+
+std::string reference_write_failure(const std::string& description)
+{
+    return "paiban: " + gbk_of("写入标准输出失败: ") + description + "\n";
+}
+
+std::string reference_read_failure(const std::string& description)
+{
+    return "paiban: " + gbk_of("读取标准输入失败: ") + description + "\n";
+}
+
+std::string reference_no_progress() { return gbk_of("写入没有任何进展"); }
 
 ReferenceWalk start_reference_walk(const PreferenceTable& table) { return {&table, {}, false}; }
 
@@ -55,7 +100,7 @@ std::string reference_block(const Schedule& schedule)
     static const std::array<std::string, kEmployeeCount> day_line_starts = [] {
         std::array<std::string, kEmployeeCount> starts;
         for (int e = 0; e < kEmployeeCount; ++e)
-            starts[static_cast<size_t>(e)] = gbk_of(std::string(kSurnamesUtf8[e]) + ": 星期");
+            starts[static_cast<size_t>(e)] = gbk_of(std::string(kSurnames[e]) + ": 星期");
         return starts;
     }();
     std::string block = header;
