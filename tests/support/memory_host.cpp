@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "console.h"
 #include "host.h"
@@ -15,7 +16,7 @@ struct MemoryHost {
     std::size_t chunk_size;
     std::string output;
     std::string errors;
-    std::string calls;
+    std::vector<std::string> output_at_reads;
     std::string colours;
     std::size_t prompt_at;  // where the last prompt starts in the output
     std::size_t given_back;
@@ -30,7 +31,7 @@ MemoryHost memory;
 
 InputChunk read_input(std::span<char> buffer)
 {
-    memory.calls += 'r';
+    memory.output_at_reads.push_back(memory.output);
     const std::size_t count = std::min(
         {memory.input.size() - memory.input_offset, buffer.size(), memory.chunk_size});
     std::memcpy(buffer.data(), memory.input.data() + memory.input_offset, count);
@@ -42,7 +43,6 @@ void give_back_input(std::size_t count) { memory.given_back += count; }
 
 int write_output(std::string_view bytes, std::size_t times)
 {
-    memory.calls += 'w';
     ++memory.writes;
     if (memory.failing_write != 0 && memory.writes >= memory.failing_write) return memory.failure;
     for (std::size_t i = 0; i < times; ++i) memory.output.append(bytes);
@@ -61,7 +61,6 @@ void take_display() { memory.colours += '+'; }
 // What a terminal would show again after a stop starts here.
 void begin_prompt(std::size_t after)
 {
-    memory.calls += 'p';
     memory.prompt_at = memory.output.size() + after;
 }
 
@@ -109,7 +108,16 @@ const std::string& captured_output()
 
 const std::string& captured_errors() { return memory.errors; }
 
-const std::string& console_calls() { return memory.calls; }
+const std::vector<std::string>& output_at_reads() { return memory.output_at_reads; }
+
+std::size_t input_taken() { return memory.input_offset; }
+
+int failed_writes()
+{
+    return memory.failing_write != 0 && memory.writes >= memory.failing_write
+               ? memory.writes - memory.failing_write + 1
+               : 0;
+}
 
 const std::string& colour_requests() { return memory.colours; }
 

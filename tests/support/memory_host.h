@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Opens the console on a host that feeds it input at most chunk bytes per read and captures
 // all it writes.
@@ -22,9 +23,14 @@ const std::string& captured_output();
 // Returns every line written to standard error.
 const std::string& captured_errors();
 
-// Returns the order of reads ('r'), writes ('w') and prompts begun ('p') the console made of
-// its host.
-const std::string& console_calls();
+// Returns, for each read of the input, what had been written when it began.
+const std::vector<std::string>& output_at_reads();
+
+// Returns how many bytes of the input have been read.
+std::size_t input_taken();
+
+// Returns how many writes of the output were tried and failed.
+int failed_writes();
 
 // Returns the colour requests the console made: '+' to start them, '-' to stop them.
 const std::string& colour_requests();

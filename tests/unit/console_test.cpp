@@ -1,5 +1,5 @@
-// The console seam: the two writes, when output is flushed, what a failed write ends, what
-// closing gives back, and where an error line starts.
+// The console seam: the two writes, what the reader has been shown when the input is read,
+// what a failed write ends, what closing gives back, and where an error line starts.
 #include "console.h"
 
 #include <gtest/gtest.h>
@@ -19,27 +19,31 @@ TEST(Writes, LineWriteAddsOneLineFeedAndPlainWriteNothing)
     EXPECT_EQ(captured_output(), "a\nb\n: \n");
 }
 
-TEST(Flushing, PendingOutputGoesOutBeforeEachRead)
+TEST(Reading, EverythingWrittenIsOutBeforeTheInputIsRead)
 {
+    // Whoever types the next number has seen the prompt, whether or not it ends its line.
     use_memory_host("1 2\n3", 4);
     write_text("prompt");
-    EXPECT_EQ(console_calls(), "");
-    read_token();  // first read: the prompt goes out first
+    EXPECT_EQ(read_token().value, 1);
     write_text("x");
-    read_token();  // "2" is already buffered: nothing is flushed
-    EXPECT_EQ(console_calls(), "wr");
-    read_token();  // the buffer is used up: flush, then read "3" and find the end
-    EXPECT_EQ(console_calls(), "wrwrr");
+    EXPECT_EQ(read_token().value, 2);
+    write_text("y");
+    EXPECT_EQ(read_token().value, 3);
+    ASSERT_FALSE(output_at_reads().empty());
+    EXPECT_EQ(output_at_reads().front(), "prompt");
+    EXPECT_EQ(output_at_reads().back(), "promptxy");
 }
 
-TEST(Flushing, OnceOutputHasFailedNothingMoreIsRead)
+TEST(Reading, OnceOutputHasFailedNothingMoreIsReadOrWritten)
 {
     use_memory_host("1 2 3");
     fail_memory_writes(1, 28);
     write_text("prompt");
     EXPECT_EQ(read_token().kind, TokenKind::end);
-    EXPECT_EQ(console_calls(), "w");
+    write_text("more");
     const ConsoleEnding ending = console_close();
+    EXPECT_EQ(input_taken(), 0u);
+    EXPECT_EQ(failed_writes(), 1);
     EXPECT_EQ(ending.output_error, 28);
     EXPECT_EQ(ending.input_error, 0);
 }

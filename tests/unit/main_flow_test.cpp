@@ -3,40 +3,53 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
 
-#include "console.h"
 #include "fixtures.h"
-#include "literal_text.h"
 #include "memory_host.h"
+#include "reference_writer.h"
 #include "same_bytes.h"
+#include "table.h"
 
 namespace {
 
-TEST(ShowBanner, WritesNineLinesOpenedAndClosedByTheTitle)
+TEST(ShowBanner, WritesTheNineLines)
 {
     use_memory_host("");
     show_banner();
-    const std::string title = gbk_of("*******************欢迎进入排班系统**********************\n");
-    const std::string& out = captured_output();
-    EXPECT_EQ(out.substr(0, title.size()), title);
-    EXPECT_EQ(out.substr(out.size() - title.size()), title);
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 9);
+    EXPECT_TRUE(same_bytes(captured_output(), reference_banner()));
 }
 
-TEST(RunSession, WritesTheSameBytesAsTheProgram)
+struct SessionCase {
+    const char* name;  // of the end-to-end case whose input and output are used
+    int status;
+    bool writes_an_error;  // to standard error: the case's .err
+};
+
+const SessionCase kSessionCases[] = {
+    {"one_schedule", 0, false},
+    {"day_list_restart", 0, false},
+    {"no_schedule", 0, false},
+    {"end_of_input_in_day_list", 1, true},
+};
+
+class Session : public testing::TestWithParam<SessionCase> {};
+
+// A session in memory writes the same bytes as the program does, and ends the same way.
+TEST_P(Session, EndsAsTheProgramDoes)
 {
-    for (const char* name : {"one_schedule", "day_list_restart", "no_schedule"}) {
-        use_memory_host(case_file(std::string(name) + ".in"));
-        PreferenceTable table{};
-        EXPECT_EQ(run_session(table), 0) << name;
-        EXPECT_TRUE(same_bytes(captured_output(), case_file(std::string(name) + ".out"))) << name;
-        EXPECT_EQ(captured_errors(), "") << name;
-    }
+    const SessionCase& c = GetParam();
+    const std::string name = c.name;
+    use_memory_host(case_file(name + ".in"));
+    PreferenceTable table{};
+    EXPECT_EQ(run_session(table), c.status);
+    EXPECT_TRUE(same_bytes(captured_output(), case_file(name + ".out")));
+    EXPECT_EQ(captured_errors(), c.writes_an_error ? case_file(name + ".err") : "");
 }
+
+PAIBAN_INSTANTIATE_TABLE(Table, Session, kSessionCases);
 
 TEST(RunSession, SaysThatNothingMoreIsReadJustBeforeTheReport)
 {
@@ -44,45 +57,42 @@ TEST(RunSession, SaysThatNothingMoreIsReadJustBeforeTheReport)
     use_memory_host(case_file("two_schedules.in"));
     PreferenceTable table{};
     EXPECT_EQ(run_session(table), 0);
-    const std::string report = output_after_input_done();
-    EXPECT_TRUE(report.starts_with(gbk_of("得到以下组合:\n"))) << escaped(report);
-    EXPECT_TRUE(case_file("two_schedules.out").ends_with(report));
+    EXPECT_TRUE(same_bytes(output_after_input_done(), reference_report(table)));
     use_memory_host(case_file("end_of_input_in_day_list.in"));
     EXPECT_EQ(run_session(table), 1);
     EXPECT_EQ(output_after_input_done(), "(never said)");
 }
 
-TEST(RunSession, EarlyEndOfInputEndsWithStatusOne)
+struct FailingWriteCase {
+    const char* name;
+    int failing_write;  // the first write that fails, and every one after it
+    int error;
+    bool entries_read;  // the seven entries were all read before it
+};
+
+const FailingWriteCase kFailingWrites[] = {
+    // The banner and the first prompt get through, the report not.
+    {"during_the_report", 2, ENOSPC, true},
+    {"before_the_first_answer", 1, EPIPE, false},
+};
+
+class FailingWrite : public testing::TestWithParam<FailingWriteCase> {};
+
+// A write that fails ends the run at once: nothing more is written or read, and one line says
+// why.
+TEST_P(FailingWrite, EndsTheRunWithItsLine)
 {
-    use_memory_host(case_file("end_of_input_in_day_list.in"));
+    const FailingWriteCase& c = GetParam();
+    const std::string input = case_file("own_day_seven_times.in");
+    use_memory_host(input);
+    fail_memory_writes(c.failing_write, c.error);
     PreferenceTable table{};
     EXPECT_EQ(run_session(table), 1);
-    EXPECT_TRUE(same_bytes(captured_output(), case_file("end_of_input_in_day_list.out")));
-    EXPECT_EQ(captured_errors(), case_file("end_of_input_in_day_list.err"));
+    EXPECT_EQ(failed_writes(), 1);
+    EXPECT_EQ(input_taken(), c.entries_read ? input.size() : 0u);
+    EXPECT_EQ(captured_errors(), reference_write_failure(std::strerror(c.error)));
 }
 
-TEST(RunSession, AFailedWriteStopsTheReport)
-{
-    use_memory_host(case_file("own_day_seven_times.in"));
-    fail_memory_writes(2, ENOSPC);  // the banner and first prompt get through, the report not
-    PreferenceTable table{};
-    EXPECT_EQ(run_session(table), 1);
-    // One read of the whole input after the first prompt, the other 13 prompts begun from
-    // it, and nothing after the failure.
-    EXPECT_EQ(console_calls(), "pwr" + std::string(13, 'p') + "w");
-    EXPECT_EQ(captured_errors(),
-              "paiban: " + gbk_of("写入标准输出失败: ") + std::strerror(ENOSPC) + "\n");
-}
-
-TEST(RunSession, AFailedWriteDuringTheEntriesEndsTheRunAtOnce)
-{
-    use_memory_host(case_file("own_day_seven_times.in"));
-    fail_memory_writes(1, EPIPE);
-    PreferenceTable table{};
-    EXPECT_EQ(run_session(table), 1);
-    EXPECT_EQ(console_calls(), "pw");
-    EXPECT_EQ(captured_errors(),
-              "paiban: " + gbk_of("写入标准输出失败: ") + std::strerror(EPIPE) + "\n");
-}
+PAIBAN_INSTANTIATE_TABLE(Table, FailingWrite, kFailingWrites);
 
 }  // namespace
