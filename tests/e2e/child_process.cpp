@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #if __has_include(<sys/prctl.h>)
@@ -125,6 +126,13 @@ void write_file(const std::string& path, const std::string& bytes)
     if (!file.flush()) fail(path.c_str());
 }
 
+// In a child between fork and exec: a file it writes grows no larger than size.
+void limit_files(std::size_t size)
+{
+    const rlimit limit = {size, size};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+}
+
 // In a child between fork and exec: opens the path onto the descriptor, or ends the child.
 void open_onto(const char* path, int flags, int fd)
 {
@@ -141,7 +149,8 @@ int status_of(int wait_status)
 }  // namespace
 
 Outcome run_program(const char* program, const std::string& input, OutputTo output,
-                    const std::vector<std::string>& arguments, const std::function<void()>& prepare)
+                    const std::vector<std::string>& arguments, const std::function<void()>& prepare,
+                    std::size_t limit)
 {
     std::vector<char*> argv = {const_cast<char*>(program)};
     for (const std::string& argument : arguments)
@@ -153,6 +162,7 @@ Outcome run_program(const char* program, const std::string& input, OutputTo outp
     write_file(in_path, input);
     const pid_t pid = fork_child();
     if (pid == 0) {
+        limit_files(limit);
         open_onto(in_path.c_str(), O_RDONLY, 0);
         open_onto(err_path.c_str(), O_WRONLY, 2);
         if (output == OutputTo::closed) {
@@ -234,6 +244,7 @@ Outcome run_with_stderr_on_terminal(const char* program, const std::string& inpu
     int ends[2];
     if (pipe(ends) != 0) fail("pipe");
     Child child = start_on_terminal(program, environment, [&] {
+        limit_files(kOutputLimit);
         open_onto(in_path.c_str(), O_RDONLY, 0);
         if (stdout_to_pipe) {
             if (dup2(ends[1], 1) < 0) _exit(126);
@@ -271,11 +282,15 @@ std::string receive_some(const Child& child, int timeout_ms)
     return bytes;
 }
 
-std::string receive_rest(const Child& child, int timeout_ms)
+std::string receive_rest(const Child& child, int timeout_ms, std::size_t limit)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     std::string bytes;
     while (receive_some(child, bytes, 1 << 20, remaining_ms(deadline))) {
+        if (bytes.size() > limit) {
+            kill(child.pid, SIGKILL);
+            break;
+        }
     }
     return bytes;
 }

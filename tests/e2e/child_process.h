@@ -5,9 +5,16 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
+
+// How much of its output a run may leave in a file, or a test receive of it, unless the test
+// says otherwise: a few times the 474,448 bytes of the 5,040 plans, the largest output that a
+// test keeps whole and gives no limit of its own, so that a program that never ends its report
+// fills neither the disk nor the memory before its test fails.
+constexpr std::size_t kOutputLimit = 4 << 20;
 
 struct Child {
     pid_t pid;
@@ -31,11 +38,13 @@ enum class OutputTo {
 };
 
 // Runs the program with the arguments and input as standard input, until it ends; prepare,
-// when given, runs in the child just before the program starts.
+// when given, runs in the child just before the program starts. A program that writes more
+// than limit bytes into a file is ended by SIGXFSZ.
 Outcome run_program(const char* program, const std::string& input,
                     OutputTo output = OutputTo::captured,
                     const std::vector<std::string>& arguments = {},
-                    const std::function<void()>& prepare = {});
+                    const std::function<void()>& prepare = {},
+                    std::size_t limit = kOutputLimit);
 
 // Starts the program with its standard input and output on pipes; standard error is kept.
 // prepare, when given, runs in the child just before the program starts.
@@ -51,7 +60,8 @@ Child start_on_terminal(const char* program, const std::vector<std::string>& env
                         const std::function<void()>& prepare = {});
 
 // Runs the program with the input as standard input from a file, standard error on a new
-// pseudo-terminal (captured with CR LF read as LF) and standard output to a pipe or a file.
+// pseudo-terminal (captured with CR LF read as LF) and standard output to a pipe or a file,
+// each kept up to kOutputLimit bytes.
 Outcome run_with_stderr_on_terminal(const char* program, const std::string& input,
                                     const std::vector<std::string>& environment,
                                     bool stdout_to_pipe);
@@ -63,8 +73,10 @@ std::string receive(const Child& child, size_t count, int timeout_ms = 5000);
 // Reads what output arrives first, waiting at most timeout_ms; empty at the end or time out.
 std::string receive_some(const Child& child, int timeout_ms);
 
-// Reads the program's output until it ends or timeout_ms passes.
-std::string receive_rest(const Child& child, int timeout_ms = 5000);
+// Reads the program's output until it ends or timeout_ms passes. A program that writes more
+// than limit bytes is killed, and the first limit + 1 bytes or more returned.
+std::string receive_rest(const Child& child, int timeout_ms = 5000,
+                         std::size_t limit = kOutputLimit);
 
 // Writes the bytes to the program's input.
 void send(const Child& child, const std::string& bytes);

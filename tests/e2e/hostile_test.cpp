@@ -1,6 +1,7 @@
 // Input that no person types on purpose, and output that cannot be written: the program
 // gets through the one and reports the other honestly.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,10 +73,11 @@ class Hostile : public testing::TestWithParam<HostileCase> {};
 TEST_P(Hostile, GoesOn)
 {
     const HostileCase& c = GetParam();
-    Outcome outcome = run_program(PAIBAN_PROGRAM, c.zhao + "\n" + kRestOfOneSchedule);
+    const std::string expected = clean_output_with_count_messages(c.clean_zhao, c.count_messages);
+    Outcome outcome = run_program(PAIBAN_PROGRAM, c.zhao + "\n" + kRestOfOneSchedule,
+                                  OutputTo::captured, {}, {}, 2 * expected.size());
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
-    std::string expected = clean_output_with_count_messages(c.clean_zhao, c.count_messages);
     ASSERT_EQ(outcome.out.size(), expected.size());
     EXPECT_TRUE(same_bytes(outcome.out, expected));
 }
@@ -207,6 +209,10 @@ TEST(NonBlockingPipes, AFullOutputIsWaitedOnAndLosesNothing)
         ssize_t count = read(child.output, bytes, sizeof bytes);
         if (count <= 0) break;
         out.append(bytes, static_cast<size_t>(count));
+        if (out.size() > 2 * static_cast<size_t>(PAIBAN_WORST_CASE_SIZE)) {
+            kill(child.pid, SIGKILL);  // a report that never ends
+            break;
+        }
         usleep(500);
     }
     EXPECT_EQ(wait_for(child), 0);
@@ -232,7 +238,7 @@ TEST(NonBlockingPipes, AnInputIsWaitedOnUntilTheAnswersCome)
 #if defined(F_SETPIPE_SZ)
 
 // A run with its output into a pipe: what arrived, what it said on standard error, and the
-// pipe's size at the end.
+// pipe's size at the end. The worst case's output, twice over, is all it may write.
 struct PipedRun {
     std::string out;
     std::string err;
@@ -245,13 +251,14 @@ PipedRun run_into_a_pipe(const std::string& input, const std::vector<std::string
     const int err_file = mkstemp(err_path);
     EXPECT_GE(err_file, 0);
     Child child = start_piped(PAIBAN_PROGRAM, [&] {
-        if (dup2(err_file, 2) < 0) _exit(126);
+        const rlimit limit = {kOutputLimit, kOutputLimit};
+        if (dup2(err_file, 2) < 0 || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
         for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
     });
     send(child, input);
     close(child.input);
     PipedRun run;
-    run.out = receive_rest(child, 60000);
+    run.out = receive_rest(child, 60000, 2 * static_cast<size_t>(PAIBAN_WORST_CASE_SIZE));
     run.pipe_size = fcntl(child.output, F_GETPIPE_SZ);
     EXPECT_EQ(wait_for(child), 0);
     std::ifstream err(err_path, std::ios::binary);

@@ -12,9 +12,10 @@
 # CR LF line ends, as a host whose text files have them: the expected files are compared with each line feed made CR LF, and the
 # program's bytes as they are, so that a line feed without its CR fails the case. Standard
 # error must be empty unless EXPECTED_STDERR is given. With EXPECTED_REST, whatever reads
-# the input file after the program must find those bytes there. A difference is shown as
-# the first differing offset and the bytes around it in hex, since GBK is unreadable in a
-# UTF-8 log.
+# the input file after the program must find those bytes there. The program may write a few
+# times what is expected and no more: a build whose report never ends fails its case at once
+# instead of filling the disk. A difference is shown as the first differing offset and the
+# bytes around it in hex, since GBK is unreadable in a UTF-8 log.
 cmake_minimum_required(VERSION 3.21)
 
 file(MAKE_DIRECTORY "${WORK}")
@@ -37,10 +38,34 @@ else()
   set(run "\"$@\" >\"${out}\" 2>\"${err}\"")
 endif()
 file(WRITE "${err}" "")
+# The largest file the run may write: four times the largest expected, and under wine no less
+# than 16 MiB, since a wine server that the run starts saves the registry (some 2 MB) under
+# the same limit.
+set(expected_size 0)
+if(DEFINED STDOUT_SIZE)
+  set(expected_size ${STDOUT_SIZE})
+endif()
+foreach(expected IN ITEMS EXPECTED_STDOUT EXPECTED_STDERR EXPECTED_REST)
+  if(DEFINED ${expected})
+    file(SIZE "${${expected}}" size)
+    if(size GREATER expected_size)
+      set(expected_size ${size})
+    endif()
+  endif()
+endforeach()
+math(EXPR limit "4 * ${expected_size} + 65536")
+if(EMULATOR AND limit LESS 16777216)
+  set(limit 16777216)
+endif()
+math(EXPR blocks "${limit} / 512")  # ulimit -f counts blocks of 512 bytes
 # The input file is the program's and then, with the same file offset, cat's.
-execute_process(COMMAND sh -c "${run}; status=$?; cat >\"${rest}\"; exit $status"
+execute_process(COMMAND sh -c "ulimit -f ${blocks} 2>/dev/null; ${run}; status=$?; cat >\"${rest}\"; exit $status"
                         run-case ${EMULATOR} "${PROGRAM}"
   INPUT_FILE "${INPUT}" RESULT_VARIABLE status)
+file(SIZE "${out}" out_size)
+if(out_size GREATER_EQUAL limit)
+  message(SEND_ERROR "stdout reached the limit of ${limit} bytes: the program wrote more than expected")
+endif()
 if(JOINED)
   file(READ "${EXPECTED_STDOUT}" joined)
   file(READ "${EXPECTED_STDERR}" error)
