@@ -19,6 +19,7 @@ set(PAIBAN_BYTE_CASES
   bad_tokens_in_count_step        0
   bad_tokens_in_day_step          0
   two_schedules                   0
+  two_hundred_forty_plans         0
   no_schedule                     0
   all_on_one_day                  0
   day_named_twice                 0

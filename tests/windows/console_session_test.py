@@ -9,11 +9,15 @@ the report must print, and every cell of the program's text must be black on bri
 as `color F0` makes the console.
 
 Keys that tmux cannot pass to wine's console as a keyboard does (Ctrl-Z as a character, Ctrl-C
-as the console's own event) are typed by console_typist.exe through the console itself.
+as the console's own event) are typed by console_typist.exe through the console itself. Where
+wine does not behave as Windows does, paiban-stand-ins.exe, the same program with some of its
+calls to the system answered as Windows answers them (stand_ins.cpp), shows the program at
+those moments; command_recorder.exe stands in for the command interpreter.
 
-    console_session_test.py PAIBAN_EXE WINE CONSOLE_TYPIST_EXE
+    console_session_test.py PAIBAN_EXE WINE CONSOLE_TYPIST_EXE STAND_INS_EXE RECORDER_EXE
 """
 import os
+import shutil
 import tempfile
 import subprocess
 import sys
@@ -25,6 +29,8 @@ import pyte
 PROGRAM = None
 WINE = None
 TYPIST = None
+STAND_INS = None
+RECORDER = None
 CASES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e", "cases")
 STATUS_CONTROL_C_EXIT = 0xC000013A
 INPUT_ENDED = "paiban: 输入在排班完成之前就结束了"
@@ -44,13 +50,16 @@ def windows_path(path):
 class Console:
     opened = 0
 
-    def __init__(self):
+    def __init__(self, environment=None):
         Console.opened += 1
         # A server of its own for each console, so that none waits on another's end.
         self.socket = "paiban-console-%d-%d" % (os.getpid(), Console.opened)
         prefix = os.environ.get("WINEPREFIX")
-        command = "env WINEDEBUG=-all %sLANG=C.UTF-8 %s cmd" % (
-            "WINEPREFIX=%s " % prefix if prefix else "", WINE)
+        settings = dict(environment or {}, WINEDEBUG="-all", LANG="C.UTF-8")
+        if prefix:
+            settings["WINEPREFIX"] = prefix
+        command = "env %s %s cmd" % (
+            " ".join("'%s=%s'" % (name, value) for name, value in settings.items()), WINE)
         tmux(self.socket, "new-session", "-d", "-s", "console", "-x", "100", "-y", "50", command)
         self.wait_for(">", timeout=60)
 
@@ -131,15 +140,25 @@ class ConsoleSession(unittest.TestCase):
         self.check_session_at(437)
 
 
-def typed_through_the_console(test, *keys):
-    """Runs paiban.exe under the typist in a console of its own; returns its exit status and
-    the console's rows."""
+def case_text(name):
+    """A case file's text, decoded from GBK."""
+    with open(os.path.join(CASES, name), "rb") as case:
+        return case.read().decode("gbk")
+
+
+def typed_through_the_console(test, *keys, stand_in=None):
+    """Runs paiban.exe under the typist in a console of its own, or paiban-stand-ins.exe with
+    the stand-in named; returns its exit status, the cursor's column at the end and the
+    console's rows."""
     work = tempfile.mkdtemp()
+    test.addCleanup(shutil.rmtree, work, True)
     result = os.path.join(work, "result")
     socket = "paiban-typist-%d-%d" % (os.getpid(), len(os.listdir(tempfile.gettempdir())))
     prefix = os.environ.get("WINEPREFIX")
-    command = ["env", "WINEDEBUG=-all"] + (["WINEPREFIX=" + prefix] if prefix else []) + [
-        WINE, TYPIST, windows_path(PROGRAM), windows_path(result), *keys]
+    program = PROGRAM if stand_in is None else STAND_INS
+    command = ["env", "WINEDEBUG=-all"] + (["WINEPREFIX=" + prefix] if prefix else []) + (
+        ["PAIBAN_STAND_IN=" + stand_in] if stand_in else []) + [
+        WINE, TYPIST, windows_path(program), windows_path(result), *keys]
     tmux(socket, "new-session", "-d", "-x", "100", "-y", "50",
          " ".join("'%s'" % part.replace("'", "'\\''") for part in command))
     test.addCleanup(subprocess.run, ["tmux", "-L", socket, "kill-server"], capture_output=True)
@@ -150,15 +169,48 @@ def typed_through_the_console(test, *keys):
         time.sleep(0.1)
     time.sleep(0.2)
     with open(result, encoding="utf-8") as text:
-        status_line, *rows = text.read().split("\n")
-    return int(status_line.split()[1]), rows
+        status_line, *rows = text.read().split("\n")[:-1]
+    words = status_line.split()
+    return int(words[1]), int(words[3]), rows
+
+
+class ReportAtTheConsole(unittest.TestCase):
+    """A report that the console is given in many pieces: its rows read as the report's lines,
+    each character once, also when the console takes part of a write."""
+
+    def check_report_shown(self, stand_in=None):
+        answers = case_text("two_hundred_forty_plans.in").split("\n")
+        status, _, rows = typed_through_the_console(
+            self, *[answer + "|" for answer in answers if answer], stand_in=stand_in)
+        self.assertEqual(status, 0, rows[-20:])
+        # The report starts on the row of the last answer's ": ".
+        header = "得到以下组合:"
+        report = case_text("two_hundred_forty_plans.out")
+        expected = [line.rstrip() for line in report[report.index(header):].split("\n")]
+        start = [y for y, row in enumerate(rows) if row.endswith(": " + header)]
+        self.assertEqual(len(start), 1, rows[-20:])
+        shown = [header] + rows[start[0] + 1:]
+        self.assertEqual(len(shown), len(expected), shown[-20:])
+        for y, (row, line) in enumerate(zip(shown, expected)):
+            self.assertEqual(row, line, "report row %d" % y)
+
+    def test_a_long_report_reads_as_its_lines(self):
+        self.check_report_shown()
+
+    def test_a_console_that_takes_part_of_a_write_shows_each_character_once(self):
+        self.check_report_shown(stand_in="console-takes-five")
 
 
 class KeysAtTheConsole(unittest.TestCase):
     def check_ctrl_c(self, *keys_before):
-        status, rows = typed_through_the_console(self, *keys_before, "ctrl-c")
-        self.assertEqual(status, STATUS_CONTROL_C_EXIT, rows)
-        self.assertFalse([row for row in rows if "paiban:" in row], rows)
+        # wine runs the handler while the read goes on waiting; Windows ends the read first,
+        # with nothing read, and runs the handler a moment later.
+        for stand_in in (None, "windows-ctrl-c"):
+            with self.subTest(stand_in=stand_in):
+                status, _, rows = typed_through_the_console(
+                    self, *keys_before, "ctrl-c", stand_in=stand_in)
+                self.assertEqual(status, STATUS_CONTROL_C_EXIT, rows)
+                self.assertFalse([row for row in rows if "paiban:" in row], rows)
 
     def test_ctrl_c_at_the_count_prompt_ends_it_as_ctrl_c_does(self):
         self.check_ctrl_c("wait:请赵员工输入你想选择的次数1~7")
@@ -168,14 +220,16 @@ class KeysAtTheConsole(unittest.TestCase):
 
     def test_ctrl_z_after_a_number_takes_the_number_and_then_ends_the_input(self):
         # The 1 is 赵's count, so the day prompt comes; Ctrl-Z and Enter on its row then end
-        # the input, and the error line stands on a row of its own.
-        status, rows = typed_through_the_console(
+        # the input, and the error line stands on a row of its own, the cursor at the start
+        # of the next.
+        status, column, rows = typed_through_the_console(
             self, "wait:请赵员工输入你想选择的次数1~7", "1^Z|", "wait:" + INPUT_ENDED)
         self.assertEqual(status, 1, rows)
         self.assertIn("请赵员工输入轮休日期1~7", rows)
         at = [y for y, row in enumerate(rows) if INPUT_ENDED in row]
         self.assertEqual(len(at), 1, rows)
         self.assertEqual(rows[at[0]], INPUT_ENDED, rows)
+        self.assertEqual((rows[at[0] + 1:], column), ([""], 0), rows)
 
     def test_the_error_line_after_a_prompt_starts_a_row_of_its_own(self):
         # Answers from a file that ends in the middle of a day list: the console's cursor
@@ -190,10 +244,34 @@ class KeysAtTheConsole(unittest.TestCase):
         self.assertEqual(rows[at[0]], INPUT_ENDED, rows)
 
 
-def wine_run(stdin_name, stdout, stderr=subprocess.PIPE):
+def wine_run(stdin_name, stdout, stderr=subprocess.PIPE, stand_in=None):
+    environment = dict(os.environ, WINEDEBUG="-all")
+    if stand_in:
+        environment["PAIBAN_STAND_IN"] = stand_in
     with open(os.path.join(CASES, stdin_name + ".in"), "rb") as answers:
-        return subprocess.Popen([WINE, PROGRAM], stdin=answers, stdout=stdout, stderr=stderr,
-                                env=dict(os.environ, WINEDEBUG="-all"))
+        return subprocess.Popen([WINE, PROGRAM if stand_in is None else STAND_INS], stdin=answers,
+                                stdout=stdout, stderr=stderr, env=environment)
+
+
+class Recorder:
+    """The recorder as the command interpreter that paiban.exe asks for `color F0`: cmd's
+    command that sets it and runs paiban.exe, the environment it needs, and what it was
+    asked."""
+
+    def __init__(self, test):
+        work = tempfile.mkdtemp()
+        test.addCleanup(shutil.rmtree, work, True)
+        self.log = os.path.join(work, "commands")
+        self.environment = {"PAIBAN_COMMAND_LOG": windows_path(self.log)}
+        self.command = "set COMSPEC=%s&& %s < %s > nul" % (
+            windows_path(RECORDER), windows_path(PROGRAM),
+            windows_path(os.path.join(CASES, "one_schedule.in")))
+
+    def commands(self):
+        if not os.path.exists(self.log):
+            return []
+        with open(self.log, encoding="ascii") as lines:
+            return [line.split(None, 1)[1].strip() for line in lines]
 
 
 class RedirectedUnderWine(unittest.TestCase):
@@ -203,13 +281,18 @@ class RedirectedUnderWine(unittest.TestCase):
         run.stdout.read(100)
         run.stdout.close()
         self.assertEqual(run.wait(60), 1)
-        self.assertEqual(run.stderr.read(), b"")
+        with run.stderr:
+            self.assertEqual(run.stderr.read(), b"")
 
-    def test_a_full_disk_is_said_in_one_line_with_the_systems_reason(self):
+    def full_disk_errors(self, stand_in=None):
         with open("/dev/full", "wb") as full:
-            run = wine_run("one_schedule", full)
+            run = wine_run("one_schedule", full, stand_in=stand_in)
             _, errors = run.communicate(timeout=60)
         self.assertEqual(run.returncode, 1)
+        return errors
+
+    def test_a_full_disk_is_said_in_one_line_with_the_systems_reason(self):
+        errors = self.full_disk_errors()
         prefix = "paiban: 写入标准输出失败: ".encode("gbk")
         self.assertTrue(errors.startswith(prefix), errors)
         reason = errors[len(prefix):]
@@ -217,12 +300,36 @@ class RedirectedUnderWine(unittest.TestCase):
         self.assertTrue(reason[:-2].strip(), "no reason: %r" % errors)
         self.assertNotIn(b"\r", reason[:-2])
 
+    def test_the_reason_is_gbk_like_the_rest_and_ends_with_its_last_word(self):
+        # A Russian Windows's description, "disk full" with a blank before its line end: in
+        # the ANSI code page (1252 here) its letters would be lost, in GBK they are kept.
+        errors = self.full_disk_errors(stand_in="russian-descriptions")
+        self.assertEqual(errors.decode("gbk"), "paiban: 写入标准输出失败: Диск заполнен.\r\n")
+
+    def test_the_colour_command_runs_only_where_there_is_a_console(self):
+        # Without a console the command interpreter would open a window of its own for it.
+        recorder = Recorder(self)
+        run = subprocess.run([WINE, "cmd", "/c", recorder.command], stdin=subprocess.DEVNULL,
+                             capture_output=True, timeout=60,
+                             env=dict(os.environ, WINEDEBUG="-all", **recorder.environment))
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(recorder.commands(), [])
+        # The same at a console: the command is given once.
+        recorder = Recorder(self)
+        console = Console(recorder.environment)
+        self.addCleanup(console.close)
+        console.type(recorder.command)
+        console.type("echo status %ERRORLEVEL%")
+        console.wait_for("status 0")
+        self.assertEqual(recorder.commands(), ["/c color F0"])
+
     def test_the_error_line_at_a_console_is_readable_while_the_output_goes_to_a_file(self):
         # At code page 437 only wide characters show the Chinese: the console is told from
         # standard error's own handle, not standard output's.
         console = Console()
         self.addCleanup(console.close)
         work = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, work, True)
         console.type("chcp 437")
         console.wait_for("Active code page: 437")
         console.type("%s < nul > %s" % (windows_path(PROGRAM), windows_path(os.path.join(work, "out.txt"))))
@@ -230,5 +337,5 @@ class RedirectedUnderWine(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM, WINE, TYPIST = sys.argv.pop(1), sys.argv.pop(1), sys.argv.pop(1)
+    PROGRAM, WINE, TYPIST, STAND_INS, RECORDER = [sys.argv.pop(1) for _ in range(5)]
     unittest.main(verbosity=2)

@@ -8,7 +8,9 @@
 // Starts paiban.exe on the console, then goes through KEYS: "wait:TEXT" waits until the
 // console shows TEXT, "ctrl-c" sends Ctrl-C, and anything else is typed as it stands, with
 // "^Z" for Ctrl-Z and "|" for Enter. Once paiban.exe has ended, RESULT_FILE gets its exit
-// status in hex on the first line and then the console's rows up to the cursor's, in UTF-8.
+// status and the cursor's column on the first line ("status N column X") and then the
+// console's rows up to the cursor's, in UTF-8. The console keeps 4,000 rows, so that a long
+// report can be read back whole.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -24,7 +26,7 @@ namespace {
     std::exit(2);
 }
 
-std::string utf8_of(const std::wstring& wide)
+std::string utf8_of_utf16(const std::wstring& wide)
 {
     std::string utf8(wide.size() * 4, '\0');
     const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
@@ -34,15 +36,40 @@ std::string utf8_of(const std::wstring& wide)
     return utf8;
 }
 
-// The console's rows from the top of its buffer to the cursor's, without trailing spaces.
-std::vector<std::wstring> console_rows()
+HANDLE open_screen()
 {
     HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                                 nullptr);
+    if (screen == INVALID_HANDLE_VALUE) fail("opening the console");
+    return screen;
+}
+
+void keep_rows(SHORT rows)
+{
+    HANDLE screen = open_screen();
     CONSOLE_SCREEN_BUFFER_INFO info;
-    if (screen == INVALID_HANDLE_VALUE || !GetConsoleScreenBufferInfo(screen, &info))
-        fail("reading the console");
+    if (!GetConsoleScreenBufferInfo(screen, &info) ||
+        !SetConsoleScreenBufferSize(screen, COORD{info.dwSize.X, rows}))
+        fail("sizing the console");
+    CloseHandle(screen);
+}
+
+COORD cursor()
+{
+    HANDLE screen = open_screen();
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(screen, &info)) fail("reading the console");
+    CloseHandle(screen);
+    return info.dwCursorPosition;
+}
+
+// The console's rows from the top of its buffer to the cursor's, without trailing spaces.
+std::vector<std::wstring> console_rows()
+{
+    HANDLE screen = open_screen();
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(screen, &info)) fail("reading the console");
     std::vector<std::wstring> rows;
     for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
         std::wstring row(static_cast<std::size_t>(info.dwSize.X), L' ');
@@ -121,6 +148,7 @@ int main()
         return 2;
     }
     SetConsoleCtrlHandler(outlive_ctrl_c, TRUE);
+    keep_rows(4000);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION child = {};
@@ -143,8 +171,9 @@ int main()
     }
     DWORD status = 0;
     GetExitCodeProcess(child.hProcess, &status);
-    std::string result = "status " + std::to_string(status) + "\n";
-    for (const std::wstring& row : console_rows()) result += utf8_of(row) + "\n";
+    std::string result =
+        "status " + std::to_string(status) + " column " + std::to_string(cursor().X) + "\n";
+    for (const std::wstring& row : console_rows()) result += utf8_of_utf16(row) + "\n";
     FILE* file = _wfopen(argv[2], L"wb");
     if (file == nullptr) fail("writing the result");
     std::fwrite(result.data(), 1, result.size(), file);

@@ -1,26 +1,36 @@
 // Drives paiban.exe the way cmd, PowerShell and most Windows parents do: through anonymous
 // pipes made with CreatePipe. With its standard input from such a pipe, the input's end is a
 // read that fails with ERROR_BROKEN_PIPE; with its standard output into one, a reader that
-// goes away makes the next write fail with ERROR_NO_DATA. Both are Windows' own: neither a
-// POSIX pipe under wine nor wine's `|` gives them.
+// goes away makes the next write fail with ERROR_NO_DATA, or a write that waits on the full
+// pipe fail with ERROR_BROKEN_PIPE. All are Windows' own: neither a POSIX pipe under wine
+// nor wine's `|` gives them.
 //
-//   pipe-feeder PAIBAN_EXE CASES_DIR WORK_DIR CASE STATUS
-//               [reader-gone | joined-file | joined-pipe | joined-file-twice]
+//   pipe-feeder PAIBAN_EXE CASES_DIR WORK_DIR CASE STATUS [WAY]
 //
-// Feeds CASE.in through a pipe and closes it, then compares standard output and error with
-// CASE.out and CASE.err (each line end CR LF) and the exit status with STATUS. With
-// reader-gone, standard input is CASE.in and standard output a pipe that is closed after
-// its first 100 bytes: only the exit status is compared, and standard error must be empty.
-// With joined-file or joined-pipe, standard output is a file or a pipe and standard error a
-// duplicate of its handle, as cmd's 2>&1 makes it; with joined-file-twice both are the same
-// file opened twice for appending: the two must come as CASE.out and then CASE.err, which
-// starts a line of its own.
+// The exit status must be STATUS. WAY is one of:
+//   fed                     (the default) CASE.in goes through a pipe that is closed after
+//                           it; standard output and error, read through pipes, must be
+//                           CASE.out and CASE.err with each line end CR LF.
+//   reader-gone             standard input is CASE.in; standard output a pipe that is closed
+//                           after its first 100 bytes, as a pager that is quit.
+//   reader-gone-in-a-write  the same, closed while a write of the program waits on it.
+//   no-wait                 standard output a pipe in no-wait mode that nobody reads: a write
+//                           takes nothing, and the run must end with the line that says so.
+//   joined-file, joined-pipe
+//                           fed as CASE.in is, with standard output a file in WORK_DIR or a
+//                           pipe and standard error a duplicate of its handle, as cmd's 2>&1
+//                           makes it; the two must come as CASE.out and then CASE.err, which
+//                           starts a line of its own.
+//   joined-file-twice       the same, with both the same file opened twice for appending.
+// Standard error must be empty where a reader went away. What the program writes is kept up
+// to a few times what is expected, and more fails.
 #include <windows.h>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -48,6 +58,20 @@ std::string with_crlf(const std::string& lf)
     return crlf;
 }
 
+// The GBK bytes of a UTF-8 text, as Windows converts them.
+std::string gbk_of(std::string_view utf8)
+{
+    std::wstring wide(utf8.size(), L'\0');
+    wide.resize(static_cast<std::size_t>(MultiByteToWideChar(
+        CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
+        static_cast<int>(wide.size()))));
+    std::string gbk(wide.size() * 2, '\0');
+    gbk.resize(static_cast<std::size_t>(WideCharToMultiByte(
+        936, 0, wide.data(), static_cast<int>(wide.size()), gbk.data(),
+        static_cast<int>(gbk.size()), nullptr, nullptr)));
+    return gbk;
+}
+
 [[noreturn]] void fail(const char* what)
 {
     std::fprintf(stderr, "%s failed: error %lu\n", what, GetLastError());
@@ -63,32 +87,6 @@ HANDLE inheritable_file(const std::string& path, bool for_writing)
                               nullptr);
     if (file == INVALID_HANDLE_VALUE) fail(path.c_str());
     return file;
-}
-
-// A pipe whose child_end the child inherits and whose other end it does not: otherwise
-// the child would hold both ends, and neither end would ever be seen to close.
-void make_pipe(HANDLE& read_end, HANDLE& write_end, bool child_reads)
-{
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    if (!CreatePipe(&read_end, &write_end, &inherit, 0)) fail("CreatePipe");
-    if (!SetHandleInformation(child_reads ? write_end : read_end, HANDLE_FLAG_INHERIT, 0))
-        fail("SetHandleInformation");
-}
-
-PROCESS_INFORMATION start(const std::string& program, HANDLE input, HANDLE output, HANDLE error)
-{
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = input;
-    startup.hStdOutput = output;
-    startup.hStdError = error;
-    std::string command = "\"" + native_path(program) + "\"";
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                        &startup, &process))
-        fail("CreateProcess");
-    return process;
 }
 
 HANDLE appending_file(const std::string& path)
@@ -110,6 +108,34 @@ HANDLE duplicate(HANDLE handle)
     return copy;
 }
 
+// A pipe whose child_end the child inherits and whose other end it does not: otherwise
+// the child would hold both ends, and neither end would ever be seen to close.
+void make_pipe(HANDLE& read_end, HANDLE& write_end, bool child_reads)
+{
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    if (!CreatePipe(&read_end, &write_end, &inherit, 0)) fail("CreatePipe");
+    if (!SetHandleInformation(child_reads ? write_end : read_end, HANDLE_FLAG_INHERIT, 0))
+        fail("SetHandleInformation");
+}
+
+HANDLE start(const std::string& program, HANDLE input, HANDLE output, HANDLE error)
+{
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = error;
+    std::string command = native_path(program);
+    command.insert(0, 1, '"').push_back('"');
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &process))
+        fail("CreateProcess");
+    CloseHandle(process.hThread);
+    return process.hProcess;
+}
+
 void feed(HANDLE write_end, const std::string& input)
 {
     DWORD written = 0;
@@ -120,55 +146,70 @@ void feed(HANDLE write_end, const std::string& input)
     CloseHandle(write_end);  // the end of the input: the program's next read breaks
 }
 
-std::string read_to_the_end(HANDLE read_end)
+// Waits for the program to end, a minute at most, while the file it writes (when given)
+// holds no more than limit bytes; ends it otherwise. Returns its exit status.
+DWORD wait_for(HANDLE process, const std::string& file = "", std::size_t limit = 0)
 {
-    std::string bytes;
-    char piece[4096];
-    DWORD got = 0;
-    while (ReadFile(read_end, piece, sizeof piece, &got, nullptr) && got > 0) bytes.append(piece, got);
-    CloseHandle(read_end);
-    return bytes;
-}
-
-DWORD wait_for(const PROCESS_INFORMATION& process)
-{
-    if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) fail("the program's end");
+    for (int waited = 0; WaitForSingleObject(process, 10) != WAIT_OBJECT_0; waited += 10) {
+        WIN32_FILE_ATTRIBUTE_DATA written = {};
+        const bool too_much = !file.empty() &&
+                              GetFileAttributesExA(native_path(file).c_str(),
+                                                   GetFileExInfoStandard, &written) &&
+                              (written.nFileSizeHigh != 0 || written.nFileSizeLow > limit);
+        if (too_much || waited >= 60000) {
+            TerminateProcess(process, 3);
+            WaitForSingleObject(process, INFINITE);
+            std::fprintf(stderr, too_much ? "the program wrote more than %zu bytes\n"
+                                          : "the program did not end within a minute\n",
+                         limit);
+            break;
+        }
+    }
     DWORD status = 0;
-    GetExitCodeProcess(process.hProcess, &status);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
+    GetExitCodeProcess(process, &status);
+    CloseHandle(process);
     return status;
 }
 
-// Runs the program fed input through a pipe, with standard output a pipe (read here) or a
-// file in work, and standard error a duplicate of its handle or the file opened again;
-// returns what the two wrote.
-std::string run_joined(const std::string& program, const std::string& work,
-                       const std::string& input, const std::string& mode, DWORD& status)
+// What one of the program's outputs gave through a pipe, read on a thread of its own: at
+// most limit bytes, after which the pipe is closed, as a reader that has had enough.
+struct Collected {
+    HANDLE pipe;
+    std::size_t limit;
+    std::string bytes;
+    bool too_much;
+    HANDLE thread;
+};
+
+DWORD WINAPI collect(void* into)
 {
-    const bool into_pipe = mode == "joined-pipe";
-    HANDLE input_read, input_write;
-    make_pipe(input_read, input_write, true);
-    HANDLE output_read = nullptr, output, error;
-    if (into_pipe) {
-        make_pipe(output_read, output, false);
-        error = duplicate(output);
-    } else if (mode == "joined-file") {
-        output = inheritable_file(work + ".joined", true);
-        error = duplicate(output);
-    } else {
-        DeleteFileA(native_path(work + ".joined").c_str());
-        output = appending_file(work + ".joined");
-        error = appending_file(work + ".joined");
+    auto& collected = *static_cast<Collected*>(into);
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(collected.pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        if (collected.bytes.size() + got > collected.limit) {
+            collected.too_much = true;
+            break;
+        }
+        collected.bytes.append(buffer, got);
     }
-    const PROCESS_INFORMATION process = start(program, input_read, output, error);
-    CloseHandle(input_read);
-    CloseHandle(output);
-    CloseHandle(error);
-    feed(input_write, input);  // small enough for the pipe: the output is read after it
-    const std::string both = into_pipe ? read_to_the_end(output_read) : std::string();
-    status = wait_for(process);
-    return into_pipe ? both : file_bytes(work + ".joined");
+    CloseHandle(collected.pipe);
+    return 0;
+}
+
+void start_collecting(Collected& collected)
+{
+    collected.thread = CreateThread(nullptr, 0, collect, &collected, 0, nullptr);
+    if (collected.thread == nullptr) fail("CreateThread");
+}
+
+bool finish_collecting(const char* what, Collected& collected)
+{
+    WaitForSingleObject(collected.thread, INFINITE);
+    CloseHandle(collected.thread);
+    if (!collected.too_much) return true;
+    std::fprintf(stderr, "%s: more than %zu bytes\n", what, collected.limit);
+    return false;
 }
 
 bool expect_same(const char* what, const std::string& actual, const std::string& expected)
@@ -181,66 +222,135 @@ bool expect_same(const char* what, const std::string& actual, const std::string&
     return false;
 }
 
+// Reads the first 100 bytes of the program's output, and once wait_for_a_write says so
+// also waits until a write of the program waits on the full pipe.
+void read_a_little(HANDLE read_end, bool wait_for_a_write)
+{
+    char first[100];
+    DWORD got = 0;
+    for (DWORD total = 0; total < sizeof first; total += got)
+        if (!ReadFile(read_end, first + total, sizeof first - total, &got, nullptr) || got == 0)
+            fail("reading the program's output");
+    // A write that waits counts its bytes as available: more than the pipe holds.
+    for (int tries = 0; wait_for_a_write && tries < 2000; ++tries) {
+        DWORD available = 0;
+        if (!PeekNamedPipe(read_end, nullptr, 0, nullptr, &available, nullptr)) fail("PeekNamedPipe");
+        if (available >= 65536) return;
+        Sleep(10);
+    }
+    if (wait_for_a_write) fail("waiting for a write that waits");
+}
+
+// Runs the program fed CASE.in through a pipe, with standard output a pipe or a file in
+// work, and standard error a duplicate of its handle or the file opened again; returns what
+// the two wrote, at most limit bytes.
+std::string run_joined(const std::string& program, const std::string& work,
+                       const std::string& input, const std::string& way, std::size_t limit,
+                       DWORD& status, bool& kept)
+{
+    const std::string joined = work + ".joined";
+    HANDLE input_read, input_write;
+    make_pipe(input_read, input_write, true);
+    HANDLE output_read = nullptr, output, error;
+    if (way == "joined-pipe") {
+        make_pipe(output_read, output, false);
+        error = duplicate(output);
+    } else if (way == "joined-file") {
+        output = inheritable_file(joined, true);
+        error = duplicate(output);
+    } else {
+        DeleteFileA(native_path(joined).c_str());
+        output = appending_file(joined);
+        error = appending_file(joined);
+    }
+    HANDLE process = start(program, input_read, output, error);
+    CloseHandle(input_read);
+    CloseHandle(output);
+    CloseHandle(error);
+    Collected both = {output_read, limit, {}, false, nullptr};
+    if (output_read != nullptr) start_collecting(both);
+    feed(input_write, input);
+    if (output_read == nullptr) {
+        status = wait_for(process, joined, limit);
+        kept = file_bytes(joined).size() <= limit;
+        return file_bytes(joined);
+    }
+    status = wait_for(process);
+    kept = finish_collecting("stdout and stderr", both);
+    return both.bytes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 6) {
-        std::fprintf(stderr, "usage: pipe-feeder PAIBAN_EXE CASES_DIR WORK_DIR CASE STATUS "
-                             "[reader-gone | joined-file | joined-pipe]\n");
+        std::fprintf(stderr, "usage: pipe-feeder PAIBAN_EXE CASES_DIR WORK_DIR CASE STATUS [WAY]\n");
         return 2;
     }
     const std::string program = argv[1];
     const std::string cases = std::string(argv[2]) + "/" + argv[4];
     const std::string work = std::string(argv[3]) + "/" + argv[4];
     const DWORD expected_status = static_cast<DWORD>(std::stoul(argv[5]));
-    const std::string mode = argc > 6 ? argv[6] : "";
-    const bool reader_gone = mode == "reader-gone";
+    const std::string way = argc > 6 ? argv[6] : "fed";
     CreateDirectoryA(native_path(argv[3]).c_str(), nullptr);
+
     const std::string input = file_bytes(cases + ".in");
     const std::string expected_out = with_crlf(file_bytes(cases + ".out"));
-    const std::string expected_err = reader_gone ? "" : with_crlf(file_bytes(cases + ".err"));
+    std::string expected_err;
+    if (way == "fed" || way.starts_with("joined-"))
+        expected_err = with_crlf(file_bytes(cases + ".err"));
+    if (way == "no-wait") expected_err = gbk_of("paiban: 写入标准输出失败: 写入没有任何进展\r\n");
 
     DWORD status = 0;
     bool same = true;
-    if (mode.starts_with("joined-")) {
-        const std::string both = run_joined(program, work, input, mode, status);
+    if (way.starts_with("joined-")) {
         // The error line starts a line of its own, after output that ended inside one.
         const bool line_ended = expected_out.empty() || expected_out.back() == '\n';
-        same = expect_same("stdout and stderr", both,
-                           expected_out + (line_ended ? "" : "\r\n") + expected_err);
+        const std::string expected = expected_out + (line_ended ? "" : "\r\n") + expected_err;
+        bool kept = true;
+        const std::string both =
+            run_joined(program, work, input, way, 4 * expected.size() + 4096, status, kept);
+        same = kept && expect_same("stdout and stderr", both, expected);
     } else {
-        HANDLE error_file = inheritable_file(work + ".stderr", true);
-        std::string out;
-        if (reader_gone) {
-            HANDLE input_file = inheritable_file(cases + ".in", false);
-            HANDLE read_end, write_end;
-            make_pipe(read_end, write_end, false);
-            const PROCESS_INFORMATION process = start(program, input_file, write_end, error_file);
-            CloseHandle(input_file);
-            CloseHandle(write_end);
-            char first[100];
-            DWORD got = 0;
-            for (DWORD total = 0; total < sizeof first; total += got)
-                if (!ReadFile(read_end, first + total, sizeof first - total, &got, nullptr) ||
-                    got == 0)
-                    fail("reading the program's output");
-            CloseHandle(read_end);  // the reader goes away, as a pager that is quit does
-            status = wait_for(process);
+        HANDLE error_read, error_write;
+        make_pipe(error_read, error_write, false);
+        Collected err = {error_read, 4 * expected_err.size() + 4096, {}, false, nullptr};
+        Collected out = {nullptr, 4 * expected_out.size() + 4096, {}, false, nullptr};
+        HANDLE output_read, output_write;
+        make_pipe(output_read, output_write, false);
+        HANDLE process = nullptr;
+        if (way == "fed") {
+            HANDLE input_read, input_write;
+            make_pipe(input_read, input_write, true);
+            process = start(program, input_read, output_write, error_write);
+            CloseHandle(input_read);
+            out.pipe = output_read;
+            start_collecting(out);
+            feed(input_write, input);
         } else {
-            HANDLE output_file = inheritable_file(work + ".stdout", true);
-            HANDLE read_end, write_end;
-            make_pipe(read_end, write_end, true);
-            const PROCESS_INFORMATION process = start(program, read_end, output_file, error_file);
-            CloseHandle(read_end);
-            CloseHandle(output_file);
-            feed(write_end, input);
-            status = wait_for(process);
-            out = file_bytes(work + ".stdout");
+            if (way == "no-wait") {
+                DWORD mode = PIPE_NOWAIT;
+                if (!SetNamedPipeHandleState(output_write, &mode, nullptr, nullptr))
+                    fail("SetNamedPipeHandleState");
+            }
+            HANDLE input_file = inheritable_file(cases + ".in", false);
+            process = start(program, input_file, output_write, error_write);
+            CloseHandle(input_file);
         }
-        CloseHandle(error_file);
-        if (!reader_gone) same = expect_same("stdout", out, expected_out);
-        same = expect_same("stderr", file_bytes(work + ".stderr"), expected_err) && same;
+        CloseHandle(output_write);
+        CloseHandle(error_write);
+        start_collecting(err);
+        if (way == "reader-gone" || way == "reader-gone-in-a-write") {
+            read_a_little(output_read, way == "reader-gone-in-a-write");
+            CloseHandle(output_read);  // the reader goes away
+        }
+        status = wait_for(process);
+        if (way == "no-wait") CloseHandle(output_read);
+        if (way == "fed")
+            same = finish_collecting("stdout", out) && expect_same("stdout", out.bytes, expected_out);
+        same = finish_collecting("stderr", err) && expect_same("stderr", err.bytes, expected_err) &&
+               same;
     }
     if (status != expected_status) {
         std::fprintf(stderr, "exit status %lu, expected %lu\n", status, expected_status);
