@@ -58,6 +58,8 @@ const SettingsCase kSettingsCases[] = {
      true},
     {"first_non_empty_wins", facts(nullptr, nullptr, nullptr, "zh_CN.GBK", "en_US.UTF-8"), false,
      true},
+    {"lc_all_before_lc_ctype", facts(nullptr, nullptr, "zh_CN.GBK", "en_US.UTF-8", "en_US.UTF-8"),
+     false, true},
     {"nothing_named", facts(nullptr, nullptr, "", "", ""), true, true},
     {"term_unset", facts("C.UTF-8", "UTF-8", nullptr, nullptr, "C.UTF-8", nullptr), true, false},
     {"term_empty", facts("C.UTF-8", "UTF-8", nullptr, nullptr, "C.UTF-8", ""), true, false},
