@@ -9,7 +9,6 @@
 
 #include <csignal>
 #include <functional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "fixtures.h"
 #include "literal_text.h"
 #include "same_bytes.h"
+#include "table.h"
 
 namespace {
 
@@ -80,8 +80,6 @@ struct SignalCase {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
-
 class TerminalSignal : public testing::TestWithParam<SignalCase> {};
 
 // The signal ends the program, and the terminal has its own colours back.
@@ -101,25 +99,25 @@ TEST_P(TerminalSignal, EndsInItsColours)
     EXPECT_EQ(rest.substr(rest.size() - kRestore.size()), kRestore);
 }
 
-std::string signal_name(const testing::TestParamInfo<SignalCase>& c) { return c.param.name; }
-
 // Every signal whose default ends the program, but the faults of its own instructions.
-INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignal,
-                         testing::Values(SignalCase{"ctrl_c", SIGINT, true},
-                                         SignalCase{"interrupt", SIGINT, false},
-                                         SignalCase{"hang_up", SIGHUP, false},
-                                         SignalCase{"terminate", SIGTERM, false},
-                                         SignalCase{"quit", SIGQUIT, false},
-                                         SignalCase{"user_1", SIGUSR1, false},
-                                         SignalCase{"user_2", SIGUSR2, false},
-                                         SignalCase{"alarm", SIGALRM, false},
-                                         SignalCase{"virtual_alarm", SIGVTALRM, false},
-                                         SignalCase{"profiling", SIGPROF, false},
-                                         SignalCase{"cpu_limit", SIGXCPU, false},
-                                         SignalCase{"file_size", SIGXFSZ, false},
-                                         SignalCase{"real_time", SIGRTMIN, false},
-                                         SignalCase{"real_time_max", SIGRTMAX, false}),
-                         signal_name);
+const SignalCase kSignalCases[] = {
+    {"ctrl_c", SIGINT, true},
+    {"interrupt", SIGINT, false},
+    {"hang_up", SIGHUP, false},
+    {"terminate", SIGTERM, false},
+    {"quit", SIGQUIT, false},
+    {"user_1", SIGUSR1, false},
+    {"user_2", SIGUSR2, false},
+    {"alarm", SIGALRM, false},
+    {"virtual_alarm", SIGVTALRM, false},
+    {"profiling", SIGPROF, false},
+    {"cpu_limit", SIGXCPU, false},
+    {"file_size", SIGXFSZ, false},
+    {"real_time", SIGRTMIN, false},
+    {"real_time_max", SIGRTMAX, false},
+};
+
+PAIBAN_INSTANTIATE_TABLE(Signals, TerminalSignal, kSignalCases);
 
 #if defined(PAIBAN_SIGNAL_BEFORE_WAIT) || defined(PAIBAN_TTYNAME_FAILS) || \
     defined(PAIBAN_STOP_AT_THE_RESET)
@@ -237,8 +235,6 @@ struct SettingsCase {
     bool utf8;
 };
 
-void PrintTo(const SettingsCase& c, std::ostream* out) { *out << c.name; }
-
 class TerminalSettings : public testing::TestWithParam<SettingsCase> {};
 
 // The first line shows whether the colours came, and in which encoding.
@@ -249,23 +245,22 @@ TEST_P(TerminalSettings, ShowInTheFirstLine)
               (c.colours ? kColoursOn + "\033[J\033[K" : "") + (c.utf8 ? kTitleUtf8 : gbk_of(kTitleUtf8)));
 }
 
-std::string settings_name(const testing::TestParamInfo<SettingsCase>& c) { return c.param.name; }
+const SettingsCase kSettingsCases[] = {
+    {"installed_utf8_locale", environment("C.UTF-8"), true, true},
+    {"no_color", environment("C.UTF-8", "NO_COLOR=1"), false, true},
+    {"term_unset", {"LANG=C.UTF-8"}, false, true},
+    // No locale at all: the C locale, which a terminal almost always shows as UTF-8.
+    {"lang_unset", {"TERM=xterm"}, true, true},
+    // Not installed here: the name decides.
+    {"gbk_locale", environment("zh_CN.GBK"), true, false},
+    // LC_ALL outranks LC_CTYPE, which outranks LANG.
+    {"lc_all_first",
+     {"TERM=xterm", "LANG=C.UTF-8", "LC_CTYPE=en_US.UTF-8", "LC_ALL=zh_CN.GBK"},
+     true,
+     false},
+};
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, TerminalSettings,
-    testing::Values(SettingsCase{"installed_utf8_locale", environment("C.UTF-8"), true, true},
-                    SettingsCase{"no_color", environment("C.UTF-8", "NO_COLOR=1"), false, true},
-                    SettingsCase{"term_unset", {"LANG=C.UTF-8"}, false, true},
-                    // No locale at all: the C locale, which a terminal almost always shows as UTF-8.
-                    SettingsCase{"lang_unset", {"TERM=xterm"}, true, true},
-                    // Not installed here: the name decides.
-                    SettingsCase{"gbk_locale", environment("zh_CN.GBK"), true, false},
-                    // LC_ALL outranks LC_CTYPE, which outranks LANG.
-                    SettingsCase{"lc_all_first",
-                                 {"TERM=xterm", "LANG=C.UTF-8", "LC_CTYPE=en_US.UTF-8",
-                                  "LC_ALL=zh_CN.GBK"},
-                                 true, false}),
-    settings_name);
+PAIBAN_INSTANTIATE_TABLE(Table, TerminalSettings, kSettingsCases);
 
 TEST(Terminal, Utf8WithoutColoursIsThePipesBytesConvertedAndEndsItsRow)
 {

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <random>
 #include <utility>
 #include <string>
 
 #include "gbk.h"
 #include "memory_host.h"
+#include "table.h"
 #include "terminal_model.h"
 
 namespace {
@@ -21,8 +21,6 @@ struct SettingsCase {
     bool utf8;
     bool colours;
 };
-
-void PrintTo(const SettingsCase& c, std::ostream* out) { *out << c.name; }
 
 // The facts of a terminal whose locale was set (locale and codeset given) or could not be
 // (both null), with the locale names the user set.
@@ -83,9 +81,7 @@ TEST_P(TerminalSettings, Decide)
     EXPECT_EQ(terminal_takes_colours(c.facts), c.colours);
 }
 
-std::string case_name(const testing::TestParamInfo<SettingsCase>& c) { return c.param.name; }
-
-INSTANTIATE_TEST_SUITE_P(Table, TerminalSettings, testing::ValuesIn(kSettingsCases), case_name);
+PAIBAN_INSTANTIATE_TABLE(Table, TerminalSettings, kSettingsCases);
 
 // The way the rows get painted, by what the terminal says of itself, and whether a resize
 // wraps its painted rows again.
@@ -96,8 +92,6 @@ struct RowPaintCase {
     RowPaint rows;
     bool rewraps;
 };
-
-void PrintTo(const RowPaintCase& c, std::ostream* out) { *out << c.name; }
 
 const RowPaintCase kRowPaintCases[] = {
     {"screen_by_its_session", "xterm-256color", "sty", RowPaint::with_spaces, true},
@@ -139,9 +133,7 @@ TEST_P(TerminalRows, ArePaintedAsTheTerminalFillsThem)
     EXPECT_EQ(terminal_rewraps_painted_rows(terminal), c.rewraps);
 }
 
-std::string rows_name(const testing::TestParamInfo<RowPaintCase>& c) { return c.param.name; }
-
-INSTANTIATE_TEST_SUITE_P(Table, TerminalRows, testing::ValuesIn(kRowPaintCases), rows_name);
+PAIBAN_INSTANTIATE_TABLE(Table, TerminalRows, kRowPaintCases);
 
 std::string paint(Cursor& cursor, const std::string& bytes)
 {
@@ -432,8 +424,6 @@ struct CleanEndCase {
     std::size_t end;
 };
 
-void PrintTo(const CleanEndCase& c, std::ostream* out) { *out << c.name; }
-
 const CleanEndCase kCleanEndCases[] = {
     {"utf8_before_a_character", "a\xe9\x99\x88" "b", true, 1, 1},
     {"utf8_inside_a_character", "a\xe9\x99\x88" "b", true, 2, 4},
@@ -455,8 +445,6 @@ TEST_P(CleanEnd, EndsTheUnit)
     EXPECT_EQ(clean_end(c.bytes, c.at, c.utf8), c.end);
 }
 
-std::string clean_end_name(const testing::TestParamInfo<CleanEndCase>& c) { return c.param.name; }
-
-INSTANTIATE_TEST_SUITE_P(Table, CleanEnd, testing::ValuesIn(kCleanEndCases), clean_end_name);
+PAIBAN_INSTANTIATE_TABLE(Table, CleanEnd, kCleanEndCases);
 
 }  // namespace
