@@ -6,17 +6,24 @@
 # what holds on Windows, for Notepad: no word hyphenated, rows not justified (the man macros
 # take HY at every heading; groff 1.23 and later take AD too). With ICONV, the UTF-8 text is
 # written as UTF-16 (little-endian, with a byte-order mark), which Notepad and `type` show
-# right at every code page; a manual page is then set in UTF-8 as Chinese, with rows broken
-# between Chinese characters.
+# right at every code page; a manual page is then set in UTF-8 as Chinese, from a copy with
+# the break points between Chinese characters that the install gives it too.
 cmake_minimum_required(VERSION 3.21)
 
 if(GROFF)
   set(device -Tascii)
+  set(page "${SOURCE}")
   if(ICONV)
     set(device -Kutf8 -Tutf8 -mzh)
+    set(page "${OUTPUT}.1")
+    include("${CMAKE_CURRENT_LIST_DIR}/chinese_break_points.cmake")
+    paiban_add_break_points("${SOURCE}" "${page}")
   endif()
-  execute_process(COMMAND "${GROFF}" -man ${device} -P-cbou -rwindows=1 -rHY=0 -dAD=l "${SOURCE}"
+  execute_process(COMMAND "${GROFF}" -man ${device} -P-cbou -rwindows=1 -rHY=0 -dAD=l "${page}"
     OUTPUT_VARIABLE text RESULT_VARIABLE failed)
+  if(NOT page STREQUAL SOURCE)
+    file(REMOVE "${page}")
+  endif()
   if(failed)
     message(FATAL_ERROR "groff could not set ${SOURCE}")
   endif()
