@@ -420,6 +420,15 @@ class SlowReader(threading.Thread):
             time.sleep(self.pause)
 
 
+def read_until(terminal, reader, done, what, timeout=10.0):
+    """Waits while the reader thread reads the terminal until done(output) holds."""
+    deadline = time.monotonic() + timeout
+    while not done(terminal.output):
+        if time.monotonic() > deadline or not reader.is_alive():
+            raise AssertionError("%s did not come: %r" % (what, terminal.output[-60:]))
+        time.sleep(0.01)
+
+
 class RealScreen(pyte.Screen):
     """pyte made to do what xterm, VTE and tmux do where pyte does not: a wide character that
     meets the last column wraps whole to the next row; a row filled to its last column keeps
@@ -1212,6 +1221,64 @@ class SignalsDuringTheReport(unittest.TestCase):
             with self.subTest(key=key):
                 self.check_ended_between_two_characters(
                     clean, lambda terminal: terminal.type(key) or number)
+
+    def test_a_line_typed_ahead_goes_with_ctrl_c_unless_the_user_keeps_it(self):
+        # As the terminal throws it away without NOFLSH, so that it never reaches the shell
+        # as a command; under the user's own NOFLSH the terminal keeps it, and so does the
+        # program (and that NOFLSH stays theirs, see Terminal).
+        for users_no_flush in (False, True):
+            with self.subTest(users_no_flush=users_no_flush):
+                terminal = Terminal(self, prepare=no_flush if users_no_flush else None)
+                terminal.wait_for(count_prompt(0))
+                with open(case_path("every_day_for_everyone")) as answers:
+                    terminal.type(answers.read().replace("\n", "\r"))
+                terminal.wait_for("得到以下组合")
+                reader = SlowReader(terminal)
+                terminal.type("ls\r\x03")
+                self.assertEqual(terminal.wait(5), -signal.SIGINT)
+                reader.join(5)
+                self.assertEqual(typed_ahead(terminal), 3 if users_no_flush else 0)
+
+    def test_a_stop_sent_from_elsewhere_comes_where_the_cursor_is_known(self):
+        # kill -TSTP, or one of the stops a terminal gives a job in the background sent by
+        # hand to the program in front: the piece is finished, the colours are given back
+        # right before the shell's words, and after fg the report goes on whole.
+        clean = self.uninterrupted()
+        for name in ("SIGTSTP", "SIGTTOU", "SIGTTIN"):
+            with self.subTest(signal=name):
+                terminal = Terminal(self, stdin_path=case_path("every_day_for_everyone"),
+                                    shell=True, auto_fg=True, prepare=raw_output)
+                reader = SlowReader(terminal)
+                read_until(terminal, reader, lambda output: len(output) > 60000, "the report")
+                os.kill(terminal.program_pid, getattr(signal, name))
+                self.assertTrue(terminal.stopped(), "the program did not stop")
+                reader.pause = 0  # the rest as fast as it comes
+                self.assertEqual(terminal.wait(30), 0)
+                reader.join(10)
+                output = terminal.output
+                self.assert_whole_units(output)
+                shell = output.index(b"[1]+  Stopped")
+                given_back = list(GIVEN_BACK.finditer(output, 0, shell))
+                self.assertTrue(given_back, "no colours given back before the stop")
+                self.assertIn(output[given_back[-1].end():shell], (b"\r\n", b"\r\r\n"))
+                self.assertTrue(clean.startswith(output[:given_back[-1].start()]))
+                self.assertEqual(output.count("得到以下组合".encode()), 5040)
+
+
+def typed_ahead(terminal):
+    """How many bytes of whole lines typed the terminal holds for its next reader."""
+    fd = os.open(terminal.slave_name, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+    try:
+        return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, struct.pack("i", 0)))[0]
+    finally:
+        os.close(fd)
+
+
+def no_flush():
+    """stty noflsh, the user's own."""
+    settings = termios.tcgetattr(1)
+    settings[3] |= termios.NOFLSH
+    termios.tcsetattr(1, termios.TCSANOW, settings)
 
 
 def no_echo_on_stdin():
