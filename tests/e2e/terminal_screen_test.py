@@ -864,6 +864,61 @@ class Panel(unittest.TestCase):
                                  "%d columns, row %d: %s" % (columns, y, screen.display[y]))
         self.assertIn("请输入在1~7范围中的数,并重新输入想要的所", screen.display)
 
+    def test_a_terminal_that_is_not_the_controlling_one_keeps_its_settings(self):
+        # No key typed there reaches the program as a signal: nothing is held.
+        terminal = Terminal(self, controlling=False)
+        terminal.wait_for(count_prompt(0) + "\r\n\x1b[K")
+        self.assertEqual(terminal.settings(), terminal.found_settings)
+        terminal.type("\x04")
+        self.assertEqual(terminal.finish(), 1)
+
+    def test_with_input_from_elsewhere_what_is_typed_is_still_echoed(self):
+        # Only the echo of the program's own input is turned off once it reads no more.
+        terminal = Terminal(self, stdin_path=case_path("every_day_for_everyone"))
+        reader = SlowReader(terminal)
+        read_until(terminal, reader, lambda output: len(output) > 60000, "the report")
+        self.assertTrue(terminal.settings()[3] & termios.ECHO, "the echo was turned off")
+        os.kill(terminal.program_pid, signal.SIGTERM)
+        self.assertEqual(terminal.wait(5), -signal.SIGTERM)
+        reader.join(5)
+
+    def test_without_colours_nothing_but_the_text_is_written(self):
+        # Also where the terminal echoes answers and is resized while the program waits:
+        # a terminal that takes no colours may take no other sequence either.
+        terminal = Terminal(self, env=environment(NO_COLOR="1"))
+        terminal.wait_for(count_prompt(0))
+        terminal.type("1\r")
+        terminal.wait_for(day_prompt(0) + "\r\n: ")
+        terminal.resize(60, 30)
+        terminal.settle()
+        terminal.type("1\r")
+        answer_session_from(terminal, 1)
+        self.assertEqual(terminal.finish(), 0)
+        self.assertFalse(b"\x1b" in terminal.output, "a sequence: %r" % terminal.output[
+            terminal.output.find(b"\x1b") - 20:terminal.output.find(b"\x1b") + 20])
+
+    def test_after_a_signal_the_wait_for_input_is_idle(self):
+        # A resize while the program waits is acted on, and the wait then takes no time of
+        # the processor (where a pipe ends the waits, it is emptied each time).
+        if not os.path.isdir("/proc/self"):
+            self.skipTest("no /proc to read the processor time from")
+        terminal = Terminal(self)
+        terminal.wait_for(count_prompt(0) + "\r\n\x1b[K")
+        terminal.resize(60, 90)
+        terminal.wait_for(b"\x1b[J", start=len(terminal.output))
+        before = processor_ticks(terminal.program_pid)
+        time.sleep(0.5)  # the time measured
+        self.assertLessEqual(processor_ticks(terminal.program_pid) - before, 2)
+        terminal.type("\x04")
+        self.assertEqual(terminal.finish(), 1)
+
+
+def processor_ticks(pid):
+    """The processor time the process has taken, in clock ticks."""
+    with open("/proc/%d/stat" % pid) as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
 
 class Encoding(unittest.TestCase):
     def test_a_utf8_locale_that_is_not_installed_still_gets_utf8(self):
