@@ -1720,6 +1720,32 @@ class EveryEnd(unittest.TestCase):
         with open(path, "rb") as written, open(os.path.join(CASES, "one_schedule.out"), "rb") as expected:
             self.assertEqual(written.read(), expected.read())
 
+    def test_a_stop_asked_for_twice_while_the_terminal_takes_nothing_stops_once(self):
+        # The second kill -TSTP comes while the first waits for the colours' reset to be
+        # taken: it is that stop, and after fg the program goes on.
+        terminal = Terminal(self, shell=True)
+        terminal.wait_for(count_prompt(0) + "\r\n\x1b[K")
+        terminal.type("\x13")
+        time.sleep(0.2)
+        os.kill(terminal.program_pid, signal.SIGTSTP)
+        time.sleep(0.2)
+        os.kill(terminal.program_pid, signal.SIGTSTP)
+        terminal.type("\x11")
+        self.assertTrue(terminal.stopped(), "the program did not stop")
+        terminal.fg()
+        terminal.wait_for(PUT_BACK + count_prompt(0).encode())
+        terminal.type("\x04")
+        self.assertEqual(terminal.finish(), 1)
+
+    def test_with_standard_input_closed_the_read_fails_at_once(self):
+        # The program's own descriptors of the terminal (and of the wake pipe) do not take
+        # standard input's place, where the wait for input would wait for keys.
+        terminal = Terminal(self, prepare=lambda: os.close(0))
+        self.assertEqual(terminal.finish(), 1)
+        rows = [row.rstrip() for row in screen_of(terminal.output, 60).display if row.strip()]
+        self.assertEqual(rows[-2:],
+                         [count_prompt(0), "paiban: 读取标准输入失败: Bad file descriptor"])
+
 
 if __name__ == "__main__":
     PROGRAM = sys.argv.pop(1)
