@@ -1,5 +1,6 @@
-// Loaded with LD_PRELOAD: SIGTERM is sent to the program just before its first wait for
-// input, after it last looked at what its handler recorded; the wait must end at once.
+// Loaded with LD_PRELOAD: SIGTERM (or the signal whose number SIGNAL_BEFORE_WAIT_NUMBER gives)
+// is sent to the program just before its first wait for input, after it last looked at what
+// its handler recorded; the wait must end at once.
 // Both ways of waiting are covered: ppoll, and poll where the build has no ppoll.
 // This file defines poll and ppoll: the C library's fortified inline wrappers of them would
 // be second definitions.
@@ -8,6 +9,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -19,7 +22,8 @@ void signal_once(const pollfd* fds, nfds_t count)
     for (nfds_t i = 0; i < count && !sent; ++i) {
         if (fds[i].fd == 0 && (fds[i].events & POLLIN) != 0) {
             sent = true;
-            (void)kill(getpid(), SIGTERM);
+            const char* number = std::getenv("SIGNAL_BEFORE_WAIT_NUMBER");
+            (void)kill(getpid(), number != nullptr ? std::atoi(number) : SIGTERM);
         }
     }
 }

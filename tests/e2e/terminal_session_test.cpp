@@ -140,6 +140,21 @@ TEST(Terminal, AKillJustBeforeTheWaitForInputEndsItAtOnce)
     receive_rest(child, 3000);
     EXPECT_EQ(wait_within(child, 1000), 128 + SIGTERM);
 }
+
+TEST(Terminal, AResizeJustBeforeTheWaitForInputIsActedOnAndTheWaitGoesOn)
+{
+    // The wait ends for it, as for any signal, and then waits again: the input's end comes
+    // as typed.
+    std::vector<std::string> env = with_stand_in(PAIBAN_SIGNAL_BEFORE_WAIT);
+    env.push_back("SIGNAL_BEFORE_WAIT_NUMBER=" + std::to_string(SIGWINCH));
+    Child child = start_on_terminal(PAIBAN_PROGRAM, env);
+    std::string received;
+    if (!wait_until_shown(child, kFirstPrompt, received)) return;
+    send(child, "\x04");
+    std::string rest = without_carriage_returns(receive_rest(child));
+    EXPECT_EQ(wait_for(child), 1);
+    EXPECT_EQ(rest, kRestore + "paiban: 输入在排班完成之前就结束了\n");
+}
 #endif
 
 #if defined(PAIBAN_TTYNAME_FAILS)
