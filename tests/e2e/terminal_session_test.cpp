@@ -120,7 +120,8 @@ const SignalCase kSignalCases[] = {
 PAIBAN_INSTANTIATE_TABLE(Signals, TerminalSignal, kSignalCases);
 
 #if defined(PAIBAN_SIGNAL_BEFORE_WAIT) || defined(PAIBAN_TTYNAME_FAILS) || \
-    defined(PAIBAN_STOP_AT_THE_RESET)
+    defined(PAIBAN_STOP_AT_THE_RESET) || defined(PAIBAN_KILL_AS_SETTINGS_GO_BACK) || \
+    defined(PAIBAN_HUNG_UP_KEEPS_SETTINGS)
 // The environment of a run with a stand-in preloaded; a sanitizer build's runtime takes one
 // only when told to.
 std::vector<std::string> with_stand_in(const char* stand_in)
@@ -187,6 +188,42 @@ TEST(Terminal, CtrlZAsTheColoursAreGivenBackAtTheEndWritesThemOnce)
     ASSERT_GE(shown.size(), last_row.size());
     EXPECT_EQ(shown.substr(shown.size() - last_row.size()), last_row);
     EXPECT_EQ(shown.find("\033[0m"), shown.size() - last_row.size() + 1);
+}
+#endif
+
+#if defined(PAIBAN_KILL_AS_SETTINGS_GO_BACK)
+TEST(Terminal, AKillAsTheSettingsAreGivenBackStillEndsIt)
+{
+    // After the program last looked at what its handler recorded: the colours' reset is out,
+    // and the signal's default action ends the program once the handler is gone.
+    Child child = start_on_terminal(PAIBAN_PROGRAM, with_stand_in(PAIBAN_KILL_AS_SETTINGS_GO_BACK),
+                                    input_from("one_schedule.in"));
+    const std::string shown = without_carriage_returns(receive_rest(child, 5000));
+    EXPECT_EQ(wait_within(child, 1000), 128 + SIGTERM);
+    EXPECT_TRUE(shown.ends_with(" \033[0m\n\033[J"));
+}
+#endif
+
+#if defined(PAIBAN_HUNG_UP_KEEPS_SETTINGS)
+TEST(Terminal, AHangUpAtATerminalThatReturnsNothingWhileIdleIsTheEnd)
+{
+    // As under nohup, with MIN 0: the terminal hangs up while the program waits for the
+    // first answer, and reads give nothing from then on: that is the end of the input, not
+    // a wait for typing that a hang-up ends at once, again and again.
+    (void)signal(SIGHUP, SIG_IGN);
+    Child child = start_on_terminal(PAIBAN_PROGRAM, with_stand_in(PAIBAN_HUNG_UP_KEEPS_SETTINGS), [] {
+        termios settings;
+        if (tcgetattr(0, &settings) != 0) _exit(126);
+        settings.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+        settings.c_cc[VMIN] = 0;
+        settings.c_cc[VTIME] = 0;
+        if (tcsetattr(0, TCSANOW, &settings) != 0) _exit(126);
+    });
+    (void)signal(SIGHUP, SIG_DFL);
+    std::string received;
+    if (!wait_until_shown(child, kFirstPrompt, received)) return;
+    close(child.output);  // the terminal hangs up
+    EXPECT_EQ(wait_within({child.pid, -1, -1}, 2000), 1);
 }
 #endif
 
