@@ -2,6 +2,7 @@
 // gets through the one and reports the other honestly.
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -299,5 +300,27 @@ TEST(OutputPipe, AlreadyLargerIsLeftAsItIs)
 
 #endif  // PAIBAN_FCNTL_PIPE_SIZE
 #endif  // F_SETPIPE_SZ
+
+TEST(ErrorJoinedToOutput, OverASocketStartsALineOfItsOwn)
+{
+    // As a service manager gives a program one socket for both streams, where `2>&1` gives a
+    // file or a pipe: the error line does not run on from the prompt before it.
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    const Outcome outcome =
+        run_program(PAIBAN_PROGRAM, case_file("end_of_input_in_day_list.in"), OutputTo::captured,
+                    {}, [&ends] {
+                        if (dup2(ends[1], 1) < 0 || dup2(ends[1], 2) < 0) _exit(126);
+                    });
+    close(ends[1]);
+    std::string joined;
+    char buffer[4096];
+    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;)
+        joined.append(buffer, static_cast<size_t>(got));
+    close(ends[0]);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(same_bytes(joined, case_file("end_of_input_in_day_list.out") + "\n" +
+                                       case_file("end_of_input_in_day_list.err")));
+}
 
 }  // namespace
