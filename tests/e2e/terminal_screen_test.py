@@ -589,15 +589,17 @@ def answer_session(terminal, days, echoed=True):
                 time.sleep(0.02)
 
 
-def session_text(days):
+def session_text(days, echoed=True):
     """What answer_session gives on the screen, up to the report's end."""
+    def shown(typed):
+        return typed if echoed else ""
     text = "\n".join(BANNER) + "\n"
     for e, picks in enumerate(days):
         text += count_prompt(e) + "\n"
         if e == 0:
-            text += "8\n请输入在1~7范围中的数"
-        text += "%d\n%s\n: " % (len(picks), day_prompt(e))
-        text += "".join("%d\n" % day for day in picks)
+            text += shown("8\n") + "请输入在1~7范围中的数"
+        text += "%s%s\n: " % (shown("%d\n" % len(picks)), day_prompt(e))
+        text += "".join(shown("%d\n" % day) for day in picks)
     return text
 
 
@@ -731,13 +733,12 @@ class Panel(unittest.TestCase):
         self.assertNotIn(b"\x1b", terminal.output)
 
     def test_without_echo_the_rows_a_prompt_wraps_into_are_painted(self):
+        # Nothing typed is on the screen, and the rows wrap where the text alone wraps them.
         terminal = Terminal(self, rows=60, columns=21, prepare=no_echo_on_stdin)
         answer_session(terminal, DAYS, echoed=False)
         self.assertEqual(terminal.finish(), 0)
-        after = screen_of(terminal.output, 60, 21)
-        white = panel_colour()
-        for y in range(after.cursor.y):
-            self.assertEqual(row_colours(after, y), {white}, "row %d: %r" % (y, after.display[y]))
+        check_screen_after_the_end(self, terminal.output, 60, 21,
+                                   session_text(DAYS, echoed=False) + REPORT)
 
     def test_without_colours_a_terminal_that_returns_at_once_while_idle_is_waited_on(self):
         terminal = Terminal(self, env=environment(NO_COLOR="1"), prepare=zero_min_time)
