@@ -5,8 +5,8 @@ the version information, the manifest, the icon.
 
     resources_test.py PAIBAN_EXE WINDRES VERSION COPYRIGHT_FILE ICON MAKE_ICON
 """
-import importlib.util
 import re
+import runpy
 import subprocess
 import sys
 import unittest
@@ -62,11 +62,9 @@ class Icon(unittest.TestCase):
         self.assertEqual([(int(w, 8), int(h, 8)) for w, h in sizes], [(16, 16), (32, 32), (48, 48)])
 
     def test_is_what_its_script_draws(self):
-        spec = importlib.util.spec_from_file_location("make_icon", MAKE_ICON)
-        make_icon = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(make_icon)
+        draw = runpy.run_path(MAKE_ICON)["icon"]
         with open(ICON, "rb") as file:
-            self.assertEqual(file.read(), make_icon.icon())
+            self.assertEqual(file.read(), draw())
 
 
 if __name__ == "__main__":
