@@ -33,6 +33,19 @@ bool is_c_locale(const char* name)
     return std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0;
 }
 
+const char* term_of(const TerminalFacts& facts) { return facts.term != nullptr ? facts.term : ""; }
+
+// GNU screen says so by its session, or by TERM; tmux, which also calls itself screen, is not.
+bool is_gnu_screen(const TerminalFacts& facts)
+{
+    return is_set(facts.sty) || (starts_with(term_of(facts), "screen") && !is_set(facts.tmux));
+}
+
+bool is_alacritty(const TerminalFacts& facts)
+{
+    return is_set(facts.alacritty_window_id) || std::strcmp(term_of(facts), "alacritty") == 0;
+}
+
 // Bytes put into the room given, as far as it goes: a character that does not fit is taken
 // back whole by the caller, so that no width and no input can write past the room.
 struct Writer {
@@ -255,28 +268,22 @@ bool terminal_takes_colours(const TerminalFacts& facts)
 
 bool terminal_rewraps_painted_rows(const TerminalFacts& facts)
 {
-    const char* term = facts.term != nullptr ? facts.term : "";
-    return is_set(facts.sty) || (starts_with(term, "screen") && !is_set(facts.tmux)) ||
-           is_set(facts.vte_version) || is_set(facts.alacritty_window_id) ||
-           std::strcmp(term, "alacritty") == 0;
+    return is_gnu_screen(facts) || is_set(facts.vte_version) || is_alacritty(facts);
 }
 
 RowPaint terminal_row_paint(const TerminalFacts& facts)
 {
-    const char* term = facts.term != nullptr ? facts.term : "";
-    // GNU screen fills nothing it erases with the current background; tmux, which also calls
-    // itself screen, fills everything.
-    if (is_set(facts.sty) || (starts_with(term, "screen") && !is_set(facts.tmux)))
-        return RowPaint::with_spaces;
-    if (is_set(facts.tmux)) return RowPaint::once_below;
+    const char* term = term_of(facts);
+    // GNU screen fills nothing it erases with the current background.
+    if (is_gnu_screen(facts)) return RowPaint::with_spaces;
+    if (is_set(facts.tmux)) return RowPaint::once_below;  // it fills both
     // kitty fills what it erases, but not the rows it scrolls in.
     if (is_set(facts.kitty_window_id) || std::strcmp(term, "xterm-kitty") == 0)
         return RowPaint::every_row;
     // Those tried that fill both: xterm, VTE's, Konsole, Alacritty, rxvt-unicode, st, mlterm.
     const bool fills_both =
         is_set(facts.xterm_version) || is_set(facts.vte_version) ||
-        is_set(facts.konsole_version) || is_set(facts.alacritty_window_id) ||
-        is_set(facts.mlterm) || std::strcmp(term, "alacritty") == 0 ||
+        is_set(facts.konsole_version) || is_alacritty(facts) || is_set(facts.mlterm) ||
         starts_with(term, "rxvt-unicode") || std::strcmp(term, "st") == 0 ||
         starts_with(term, "st-") || std::strcmp(term, "mlterm") == 0;
     return fills_both ? RowPaint::once_below : RowPaint::every_row;
