@@ -151,13 +151,21 @@ void tab_on_row(Cursor& cursor)
     cursor.column_on_row = stop;
 }
 
+// Paints what waits to be painted of the cursor's row (and of the rows below), where it can
+// be painted now: not while the cursor waits at a full row's end. Without the colours,
+// nothing waits.
+void paint_what_waits(Writer& writer, Cursor& cursor)
+{
+    if (!cursor.painting) cursor.row_unpainted = cursor.below_unpainted = false;
+    if ((cursor.row_unpainted || cursor.below_unpainted) && !waits_at_row_end(cursor))
+        paint_rest_of_row(writer, cursor);
+}
+
 // Paints the character at bytes[at] and moves the cursor past it; returns the bytes it took.
 std::size_t paint_character(Writer& writer, Cursor& cursor, std::string_view bytes, std::size_t at)
 {
     const char c = bytes[at];
-    if (!cursor.painting) cursor.row_unpainted = cursor.below_unpainted = false;
-    if ((cursor.row_unpainted || cursor.below_unpainted) && !waits_at_row_end(cursor))
-        paint_rest_of_row(writer, cursor);
+    paint_what_waits(writer, cursor);
     if (c == '\t' && !cursor.painting) {
         put(writer, "\t");  // without colours the terminal's own tab stops do
         tab_on_row(cursor);
@@ -331,9 +339,7 @@ Painted paint_piece(Cursor& cursor, std::string_view text, std::span<char> out)
 std::size_t paint_row_now(Cursor& cursor, std::span<char> out)
 {
     Writer writer = {out, 0, false};
-    if (!cursor.painting) cursor.row_unpainted = cursor.below_unpainted = false;
-    if ((cursor.row_unpainted || cursor.below_unpainted) && !waits_at_row_end(cursor))
-        paint_rest_of_row(writer, cursor);
+    paint_what_waits(writer, cursor);
     return writer.length;
 }
 
