@@ -110,6 +110,26 @@ void paint_fresh_row(Writer& writer, Cursor& cursor)
     if (cursor.painting && !painted) paint_rest_of_row(writer, cursor);
 }
 
+// Returns whether a character of cells columns does not fit on the rest of the cursor's row,
+// so that the terminal wraps it to the start of the next.
+bool wraps(const Cursor& cursor, int cells)
+{
+    return cursor.width > 0 && cursor.column_on_row > 0 &&
+           cursor.column_on_row + cells > cursor.width;
+}
+
+// Moves the cursor on by the cells of a character, wrapping as the terminal does.
+void move_by_cells(Cursor& cursor, int cells)
+{
+    cursor.row_has_text = cursor.row_has_text || cells > 0;
+    if (wraps(cursor, cells)) {
+        cursor.column_on_row = 0;
+        ++cursor.row;
+    }
+    cursor.column += cells;
+    cursor.column_on_row += cells;
+}
+
 // Puts a character of cells columns. One that does not fit on the row is written at the
 // start of the next, where the terminal wraps it; a row it wraps into is painted after it
 // (no terminal fills every row it scrolls in by a wrap), unless it fills the row and the
@@ -118,27 +138,19 @@ void paint_fresh_row(Writer& writer, Cursor& cursor)
 // last row when an erase follows it.
 void put_cells(Writer& writer, Cursor& cursor, std::string_view character, int cells)
 {
-    const bool wraps =
-        cursor.width > 0 && cursor.column_on_row > 0 && cursor.column_on_row + cells > cursor.width;
-    if (wraps) {
+    const bool wrapped = wraps(cursor, cells);
+    const bool by_line_feed = wrapped && cells > 1 && cursor.painting;
+    if (by_line_feed) {
+        put(writer, "\n");
         cursor.column_on_row = 0;
         ++cursor.row;
-    }
-    if (wraps && cells > 1 && cursor.painting) {
-        put(writer, "\n");
         cursor.row_has_text = false;
         paint_fresh_row(writer, cursor);
-        put(writer, character);
-        cursor.row_has_text = true;
-        cursor.column += cells;
-        cursor.column_on_row += cells;
-        return;
     }
     put(writer, character);
-    cursor.row_has_text = true;
-    cursor.column += cells;
-    cursor.column_on_row += cells;
-    if (wraps && cursor.painting && !waits_at_row_end(cursor)) paint_rest_of_row(writer, cursor);
+    move_by_cells(cursor, cells);
+    if (wrapped && !by_line_feed && cursor.painting && !waits_at_row_end(cursor))
+        paint_rest_of_row(writer, cursor);
 }
 
 // A tab that the terminal itself moves the cursor for: to the next stop of eight columns on the
@@ -224,18 +236,6 @@ Run plain_run(const Cursor& cursor, std::string_view bytes, std::size_t at, std:
         }
     }
     return {end - at, cells};
-}
-
-// Moves the cursor on by the cells of a character, wrapping as the terminal does.
-void move_by_cells(Cursor& cursor, int cells)
-{
-    cursor.row_has_text = cursor.row_has_text || cells > 0;
-    if (cursor.width > 0 && cursor.column_on_row > 0 && cursor.column_on_row + cells > cursor.width) {
-        cursor.column_on_row = 0;
-        ++cursor.row;
-    }
-    cursor.column += cells;
-    cursor.column_on_row += cells;
 }
 
 // Returns how many bytes the character or sequence that starts at bytes[at] has.
