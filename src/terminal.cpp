@@ -75,12 +75,13 @@ std::string_view spaces(int count)
     return {kSpaces.data(), static_cast<std::size_t>(std::clamp(count, 0, kWidestRowOfSpaces))};
 }
 
-// Puts the terminal's own move of the cursor count columns to the right.
-void put_forward(Writer& writer, int count)
+// Puts the control sequence ESC [ count final_byte: a move of the cursor by count rows up (A)
+// or columns to the right (C), or to column count (G).
+void put_numbered(Writer& writer, int count, char final_byte)
 {
-    char forward[16];
-    const int length = std::snprintf(forward, sizeof forward, "\033[%dC", count);
-    if (length > 0) put(writer, std::string_view(forward, static_cast<std::size_t>(length)));
+    char sequence[16];
+    const int length = std::snprintf(sequence, sizeof sequence, "\033[%d%c", count, final_byte);
+    if (length > 0) put(writer, std::string_view(sequence, static_cast<std::size_t>(length)));
 }
 
 // Paints the rest of the cursor's row, and the rows below it where they wait for it, with
@@ -94,7 +95,7 @@ void paint_rest_of_row(Writer& writer, Cursor& cursor)
         const int column = cursor.column_on_row;
         put(writer, spaces(cursor.width - column));
         put(writer, "\r");
-        if (column > 0) put_forward(writer, column);
+        if (column > 0) put_numbered(writer, column, 'C');
     } else {
         put(writer, cursor.below_unpainted ? kEraseToEndOfScreen : kEraseToEndOfRow);
     }
@@ -467,10 +468,8 @@ Sequence leaving_for_a_stop(const Cursor& cursor)
     if (!at_row_start(cursor) && !waits_at_row_end(cursor)) {
         // Up again, and to the column the cursor stood in.
         Writer writer = {sequence.bytes, sequence.length, false};
-        char back[16];
-        const int length =
-            std::snprintf(back, sizeof back, "\033[A\033[%dG", cursor.column_on_row + 1);
-        if (length > 0) put(writer, std::string_view(back, static_cast<std::size_t>(length)));
+        put(writer, "\033[A");
+        put_numbered(writer, cursor.column_on_row + 1, 'G');
         sequence.length = writer.length;
     }
     return sequence;
@@ -481,9 +480,7 @@ Sequence redrawing_sequence(int rows_up)
     Sequence sequence = {};
     Writer writer = {sequence.bytes, 0, false};
     put(writer, "\r");
-    char up[16];
-    const int length = std::snprintf(up, sizeof up, "\033[%dA", rows_up);
-    if (rows_up > 0 && length > 0) put(writer, std::string_view(up, static_cast<std::size_t>(length)));
+    if (rows_up > 0) put_numbered(writer, rows_up, 'A');
     sequence.length = writer.length;
     return sequence;
 }
