@@ -741,7 +741,7 @@ class Panel(unittest.TestCase):
                                    session_text(DAYS, echoed=False) + REPORT)
 
     def test_without_colours_a_terminal_that_returns_at_once_while_idle_is_waited_on(self):
-        terminal = Terminal(self, env=environment(NO_COLOR="1"), prepare=zero_min_time)
+        terminal = Terminal(self, env=environment(NO_COLOR="1"), prepare=reads_return_while_idle)
         answer_session(terminal, DAYS, echoed=False)
         self.assertEqual(terminal.finish(), 0)
         self.assertIn("陈: 星期7".encode(), terminal.output)
@@ -931,12 +931,13 @@ class Encoding(unittest.TestCase):
             terminal.finish()
 
 
-def zero_min_time():
-    """A terminal without canonical input that returns at once while nobody types."""
+def reads_return_while_idle(tenths=0):
+    """Standard input a terminal without canonical input whose reads return after tenths
+    tenths of a second while nobody types (MIN 0): by default at once."""
     settings = termios.tcgetattr(0)
     settings[3] &= ~termios.ICANON
     settings[6][termios.VMIN] = 0
-    settings[6][termios.VTIME] = 0
+    settings[6][termios.VTIME] = tenths
     termios.tcsetattr(0, termios.TCSANOW, settings)
 
 
@@ -1054,7 +1055,7 @@ class JobControl(unittest.TestCase):
         self.assertEqual(terminal.finish(), 0)
 
     def test_ctrl_z_at_a_terminal_that_returns_at_once_while_idle(self):
-        terminal = Terminal(self, shell=True, prepare=zero_min_time)
+        terminal = Terminal(self, shell=True, prepare=reads_return_while_idle)
         terminal.wait_for(count_prompt(0))
         terminal.type("1\r")
         terminal.wait_for(day_prompt(0) + "\r\n\x1b[K: ")
@@ -1579,11 +1580,7 @@ def stdout_to(path, min_time=None):
         os.dup2(fd, 1)
         os.close(fd)
         if min_time is not None:
-            settings = termios.tcgetattr(0)
-            settings[3] &= ~termios.ICANON
-            settings[6][termios.VMIN] = 0
-            settings[6][termios.VTIME] = min_time
-            termios.tcsetattr(0, termios.TCSANOW, settings)
+            reads_return_while_idle(min_time)
     return prepare
 
 

@@ -50,6 +50,18 @@ bool wait_until_shown(const Child& child, const std::string& text, std::string& 
     return true;
 }
 
+// A preparation that leaves standard input's terminal without canonical input and with MIN 0
+// and TIME 0: a read returns 0 bytes at once while nobody types.
+void return_at_once_while_idle()
+{
+    termios settings;
+    if (tcgetattr(0, &settings) != 0) _exit(126);
+    settings.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    settings.c_cc[VMIN] = 0;
+    settings.c_cc[VTIME] = 0;
+    if (tcsetattr(0, TCSANOW, &settings) != 0) _exit(126);
+}
+
 // A preparation that makes the case file NAME the program's standard input.
 std::function<void()> input_from(const std::string& name)
 {
@@ -211,14 +223,8 @@ TEST(Terminal, AHangUpAtATerminalThatReturnsNothingWhileIdleIsTheEnd)
     // first answer, and reads give nothing from then on: that is the end of the input, not
     // a wait for typing that a hang-up ends at once, again and again.
     (void)signal(SIGHUP, SIG_IGN);
-    Child child = start_on_terminal(PAIBAN_PROGRAM, with_stand_in(PAIBAN_HUNG_UP_KEEPS_SETTINGS), [] {
-        termios settings;
-        if (tcgetattr(0, &settings) != 0) _exit(126);
-        settings.c_lflag &= ~static_cast<tcflag_t>(ICANON);
-        settings.c_cc[VMIN] = 0;
-        settings.c_cc[VTIME] = 0;
-        if (tcsetattr(0, TCSANOW, &settings) != 0) _exit(126);
-    });
+    Child child = start_on_terminal(PAIBAN_PROGRAM, with_stand_in(PAIBAN_HUNG_UP_KEEPS_SETTINGS),
+                                    return_at_once_while_idle);
     (void)signal(SIGHUP, SIG_DFL);
     std::string received;
     if (!wait_until_shown(child, kFirstPrompt, received)) return;
@@ -247,14 +253,8 @@ TEST(Terminal, ATerminalThatReturnsNothingWhileIdleIsWaitedOn)
 {
     // Without canonical input and with MIN 0 and TIME 0 a read returns 0 bytes at once
     // while nobody types; that is not the end of the input.
-    Child child = start_on_terminal(PAIBAN_PROGRAM, environment("C.UTF-8"), [] {
-        termios settings;
-        if (tcgetattr(0, &settings) != 0) _exit(126);
-        settings.c_lflag &= ~static_cast<tcflag_t>(ICANON);
-        settings.c_cc[VMIN] = 0;
-        settings.c_cc[VTIME] = 0;
-        if (tcsetattr(0, TCSANOW, &settings) != 0) _exit(126);
-    });
+    Child child = start_on_terminal(PAIBAN_PROGRAM, environment("C.UTF-8"),
+                                    return_at_once_while_idle);
     std::string received;
     if (!wait_until_shown(child, kFirstPrompt, received)) return;
     for (int day : {3, 1, 2, 4, 5, 6, 7}) {
