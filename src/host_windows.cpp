@@ -325,10 +325,10 @@ void take_display()
     if (GetConsoleWindow() != nullptr) std::system(kColourCommand);
 }
 
-// A console keeps what it shows; nothing is shown again.
 // The console shows what is typed only while it is read.
 void input_done() {}
 
+// A console keeps what it shows; nothing is shown again.
 void begin_prompt(std::size_t) {}
 
 // `color F0` colours the whole console for good: like the command itself, the program leaves
