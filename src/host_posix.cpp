@@ -41,22 +41,22 @@ void look_at_the_streams()
     host.same_terminal = host.stdin_terminal && stdout_terminal && same_terminal(kStdin, kStdout);
     if (!stdout_terminal && !stderr_terminal) return;
     const char* locale = std::setlocale(LC_CTYPE, "");
-    TerminalFacts facts = {stdout_terminal,
-                           locale,
-                           locale != nullptr ? nl_langinfo(CODESET) : nullptr,
-                           std::getenv("LC_ALL"),
-                           std::getenv("LC_CTYPE"),
-                           std::getenv("LANG"),
-                           std::getenv("TERM"),
-                           std::getenv("NO_COLOR"),
-                           std::getenv("STY"),
-                           std::getenv("TMUX"),
-                           std::getenv("XTERM_VERSION"),
-                           std::getenv("VTE_VERSION"),
-                           std::getenv("KONSOLE_VERSION"),
-                           std::getenv("KITTY_WINDOW_ID"),
-                           std::getenv("ALACRITTY_WINDOW_ID"),
-                           std::getenv("MLTERM")};
+    TerminalFacts facts = {.is_terminal = stdout_terminal,
+                           .locale = locale,
+                           .codeset = locale != nullptr ? nl_langinfo(CODESET) : nullptr,
+                           .lc_all = std::getenv("LC_ALL"),
+                           .lc_ctype = std::getenv("LC_CTYPE"),
+                           .lang = std::getenv("LANG"),
+                           .term = std::getenv("TERM"),
+                           .no_color = std::getenv("NO_COLOR"),
+                           .sty = std::getenv("STY"),
+                           .tmux = std::getenv("TMUX"),
+                           .xterm_version = std::getenv("XTERM_VERSION"),
+                           .vte_version = std::getenv("VTE_VERSION"),
+                           .konsole_version = std::getenv("KONSOLE_VERSION"),
+                           .kitty_window_id = std::getenv("KITTY_WINDOW_ID"),
+                           .alacritty_window_id = std::getenv("ALACRITTY_WINDOW_ID"),
+                           .mlterm = std::getenv("MLTERM")};
     host.stdout_facts = facts;
     const bool stdout_utf8 = terminal_speaks_utf8(facts);
     facts.is_terminal = stderr_terminal;
