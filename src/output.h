@@ -10,8 +10,10 @@
 // that a short run touches only a few pages of it.
 constexpr std::size_t kOutputCapacity = std::size_t{256} * 1024;
 
-// Writes all of the bytes as many times in a row as times says (a host that converts them
-// then converts them once). Returns 0, or the host's error code when it could not.
+// Writes all of the bytes as many times in a row as times says, so that a host that converts
+// them may convert them once (the Windows host makes its CR LF once; a terminal's panel is
+// painted anew each time, as the cursor stands elsewhere). Returns 0, or the host's error
+// code when it could not.
 using OutputSink = int (*)(std::string_view bytes, std::size_t times);
 
 // The bytes gathered and not yet written, the first failure of the sink, and whether what it
