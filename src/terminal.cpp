@@ -455,7 +455,10 @@ Sequence leaving_for_good(bool painting, bool at_row_start)
     Sequence sequence = {};
     Writer writer = {sequence.bytes, 0, false};
     if (painting) put(writer, kColoursOff);
+    // At a row's start the erase starts from the first column: the terminal may have echoed
+    // there what was typed and not read (a Ctrl-C's ^C, an answer without its Enter).
     if (!at_row_start) put(writer, "\n");
+    else if (painting) put(writer, "\r");
     if (painting) put(writer, kEraseToEndOfScreen);
     sequence.length = writer.length;
     return sequence;

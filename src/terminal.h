@@ -166,9 +166,9 @@ struct Sequence {
 inline std::string_view view(const Sequence& sequence) { return {sequence.bytes, sequence.length}; }
 
 // The bytes that give the terminal its own colours back for good: the rows below the cursor
-// cleared in the terminal's colours, its own row left as it is painted, and the cursor then at
-// the start of a fresh row. Without the panel's colours, only the line feed that ends a row
-// with text in it.
+// cleared in the terminal's colours, its own row left as it is painted (a row without text of
+// the program's is cleared from its start), and the cursor then at the start of a fresh row.
+// Without the panel's colours, only the line feed that ends a row with text in it.
 Sequence leaving_for_good(bool painting, bool at_row_start);
 
 // The bytes that give the terminal its own colours back before a stop, the same but that a

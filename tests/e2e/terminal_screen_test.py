@@ -36,7 +36,7 @@ COLOURS_OFF = b"\x1b[0m"
 PUT_BACK = b"\x1b[30;107m\r\x1b[J"
 # The terminal's own colours back, the rows below the cursor's erased in them, and before a
 # stop the cursor put back where it stood; from the first column, or with a line feed first.
-GIVEN_BACK = re.compile(rb"\x1b\[0m(\r?\n)?\x1b\[J(\x1b\[A\x1b\[\d+G)?")
+GIVEN_BACK = re.compile(rb"\x1b\[0m(\r?\n|\r)?\x1b\[J(\x1b\[A\x1b\[\d+G)?")
 SEQUENCE = re.compile(rb"\x1b(\[0m|\[J|\[K|\[30;107m|\[A|\[\d+G)")
 # What paints a row a line wraps into: an erase, or spaces to its end and back (GNU screen).
 ROW_PAINT = re.compile(rb"\x1b\[K| +\r(?!\n)(?:\x1b\[\d+C)?")
@@ -943,7 +943,9 @@ def reads_return_while_idle(tenths=0):
 
 class JobControl(unittest.TestCase):
     def stop(self, terminal, key="\x1a"):
-        """Ctrl-Z, typed: the program stops in the terminal's own colours."""
+        """Ctrl-Z, typed: the program stops in the terminal's own colours, and no row is left
+        half in the panel's (also where the terminal echoed an answer without its Enter, and
+        the ^Z, at the start of a row)."""
         since = len(terminal.output)
         terminal.type(key)
         self.assertTrue(terminal.stopped(), "the program did not stop")
@@ -952,6 +954,9 @@ class JobControl(unittest.TestCase):
         screen = screen_of(terminal.output, 60)
         self.assertEqual(screen.cursor.attrs.bg, "default")
         self.assertEqual(row_colours(screen, screen.cursor.y), {"default"})
+        for y in range(screen.cursor.y):
+            self.assertEqual(len(row_colours(screen, y)), 1,
+                             "row %d half painted: %r" % (y, screen.display[y]))
         return since
 
     def check_prompt_shown_again(self, terminal, since, rows, columns=100):

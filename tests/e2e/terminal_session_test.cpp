@@ -22,8 +22,8 @@ namespace {
 
 const std::string kColoursOn = "\033[30;107m";
 // The terminal's own colours, and the rows from the cursor's down erased in them: at the start
-// of a row, as the first prompt leaves the cursor.
-const std::string kRestore = "\033[0m\033[J";
+// of a row, as the first prompt leaves the cursor, from its first column.
+const std::string kRestore = "\033[0m\r\033[J";
 const std::string kTitleUtf8 = "*******************欢迎进入排班系统**********************";
 
 std::vector<std::string> environment(const std::string& locale, const std::string& extra = "")
