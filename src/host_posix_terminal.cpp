@@ -119,6 +119,17 @@ void drop_typed_ahead(int signal_number)
     if (from_a_key && held()) (void)tcflush(kStdout, TCIFLUSH);
 }
 
+// An answer typed without its Enter goes where the screen since the prompt is shown again,
+// as its echo does: what is read is what the screen shows. A whole line waiting (typed or
+// pasted ahead) is kept: a terminal that takes lines counts only whole ones as readable.
+void drop_half_typed_answer()
+{
+    int whole_lines = 0;
+    if (held() && state.streams.echo_followed && ioctl(kStdout, FIONREAD, &whole_lines) == 0 &&
+        whole_lines == 0)
+        (void)tcflush(kStdout, TCIFLUSH);
+}
+
 // ---- The end ----
 
 // Gives the terminal the rest of what was started and the bytes that leave the panel, within
@@ -497,6 +508,7 @@ InputChunk read_at_panel(std::span<char> buffer)
         act_on_signals();
         if (state.repaint_due) {
             state.repaint_due = false;
+            drop_half_typed_answer();
             (void)show(transcript_text(state.transcript), true);
             continue;
         }

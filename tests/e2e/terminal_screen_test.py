@@ -820,6 +820,23 @@ class Panel(unittest.TestCase):
                 self.check_drawn_again_in_place(
                     self.resized_while_waiting([columns], env, rewrapping=True))
 
+    def test_an_answer_typed_without_its_enter_goes_with_a_resize_as_its_echo_does(self):
+        # The screen since the prompt is drawn again without the 1 typed: the program reads
+        # the 2 typed after it alone, as the screen shows it (12 would be out of range).
+        terminal = Terminal(self, rows=40, columns=80)
+        terminal.wait_for(count_prompt(0) + "\r\n\x1b[K")
+        terminal.type("1")
+        terminal.wait_for(b"1", start=len(terminal.output) - 1)
+        terminal.resize(40, 60)
+        terminal.settle()
+        terminal.type("2\r")
+        terminal.wait_for(day_prompt(0))
+        self.assertNotIn("请输入在1~7范围中的数".encode(), terminal.output)
+        terminal.type("1\r1\r")
+        answer_session_from(terminal, 1)
+        self.assertEqual(terminal.finish(), 0)
+        self.assertIn("赵: 星期1 ".encode(), terminal.output)
+
     def test_a_burst_of_resizes_while_waiting_leaves_one_prompt(self):
         widths = [60 + (i * 37) % 61 for i in range(19)] + [90]
         self.check_drawn_again_in_place(self.resized_while_waiting(widths))
