@@ -497,6 +497,38 @@ class GnuScreen(KittyScreen):
             self.cursor.attrs = attrs
 
 
+def resize_rewrapping_text(screen, columns):
+    """Resizes the screen as tmux does: the text of each row up to the cursor's (its cells
+    up to the last that is not blank, and on the cursor's row up to the cursor) wrapped again
+    at the new width, a wide character whole; the painted blanks after it are dropped. Rows
+    that no longer fit go off the top, and the rows below the cursor's come back blank."""
+    old = screen.columns
+    cursor_y, cursor_x = screen.cursor.y, min(screen.cursor.x, old - 1)
+    rows, new_cursor = [], (0, 0)
+    for y in range(cursor_y + 1):
+        cells = [screen.buffer[y][x] for x in range(old)]
+        end = cursor_x if y == cursor_y else old
+        while y != cursor_y and end > 0 and cells[end - 1].data in (" ", ""):
+            end -= 1
+        row, start = [], 0
+        for x in range(end):
+            wide = x + 1 < old and cells[x + 1].data == ""
+            if len(row) + (2 if wide else 1) > columns and cells[x].data != "":
+                rows.append(row)
+                row = []
+            row.append(cells[x])
+        if y == cursor_y:
+            new_cursor = (len(rows), len(row))
+        rows.append(row)
+    drop = max(0, len(rows) - screen.lines)
+    screen.resize(screen.lines, columns)
+    for y in range(screen.lines):
+        for x in range(columns):
+            row = rows[y + drop] if y + drop < len(rows) else []
+            screen.buffer[y][x] = row[x] if x < len(row) else screen.default_char
+    screen.cursor.y, screen.cursor.x = new_cursor[0] - drop, new_cursor[1]
+
+
 def resize_rewrapping(screen, columns):
     """Resizes the screen as VTE, Alacritty and GNU screen do: each row up to the cursor's
     wrapped again as a line of all its cells, the painted blanks after its text too; the
@@ -764,10 +796,11 @@ class Panel(unittest.TestCase):
     def test_rows_that_scroll_in_are_painted_too(self):
         self.check_session(rows=20, columns=100)
 
-    def resized_while_waiting(self, widths, env=None, rewrapping=False):
+    def resized_while_waiting(self, widths, env=None, rewrapping=None):
         """At 赵's list of three days with two typed, the window resized to each of the widths
         in turn; returns the screen, replayed into a model resized with it: as xterm, which
-        keeps its rows, or as a terminal that wraps its painted rows again."""
+        keeps its rows, or as a terminal that wraps its rows again (rewrapping, a resize of
+        the model)."""
         terminal = Terminal(self, rows=40, columns=80, env=env)
         terminal.wait_for(count_prompt(0))
         terminal.type("3\r")
@@ -785,7 +818,7 @@ class Panel(unittest.TestCase):
         stream = pyte.ByteStream(screen)
         stream.feed(terminal.output[:before])
         if rewrapping:
-            resize_rewrapping(screen, widths[-1])
+            rewrapping(screen, widths[-1])
         else:
             screen.resize(40, widths[-1])
         stream.feed(terminal.output[before:])
@@ -818,7 +851,21 @@ class Panel(unittest.TestCase):
         for columns in (60, 120):
             with self.subTest(columns=columns):
                 self.check_drawn_again_in_place(
-                    self.resized_while_waiting([columns], env, rewrapping=True))
+                    self.resized_while_waiting([columns], env, resize_rewrapping))
+
+    def test_where_a_resize_wraps_the_text_again_the_prompt_is_drawn_once(self):
+        # tmux wraps the day list's prompt, painted on one row at 80 columns, into two at 20:
+        # the screen since the prompt starts a row further up.
+        env = environment(TERM="tmux-256color", TMUX="/tmp/tmux-0/default,1,0")
+        screen = self.resized_while_waiting([20], env, resize_rewrapping_text)
+        rows = [row.rstrip() for row in screen.display]
+        expected = [row.rstrip() for row in screen_rows(day_prompt(0) + "\n: 5\n6\n", 20)]
+        first = rows.index(expected[0])
+        self.assertEqual(rows.count(expected[0]), 1, "\n".join(rows))
+        self.assertEqual(rows[first:first + len(expected)], expected, "\n".join(rows))
+        white = panel_colour()
+        for y in range(first, screen.lines):
+            self.assertEqual(row_colours(screen, y), {white}, "row %d: %r" % (y, rows[y]))
 
     def test_an_answer_typed_without_its_enter_goes_with_a_resize_as_its_echo_does(self):
         # The screen since the prompt is drawn again without the 1 typed: the program reads
@@ -1633,6 +1680,9 @@ class EveryEnd(unittest.TestCase):
             self.assertEqual(row_colours(screen, y), {"default"}, "row %d: %r"
                              % (y, screen.display[y]))
         terminal.fg()
+        # Answers typed before the question is back are not the program's: it drops what it
+        # has not shown.
+        terminal.wait_for(PUT_BACK + count_prompt(0).encode())
         answer_session(terminal, [[1], [2], [3], [4], [5], [6], [7]])
         self.assertEqual(terminal.finish(), 0)
 
@@ -1712,6 +1762,7 @@ class EveryEnd(unittest.TestCase):
         self.assertTrue(terminal.stopped(), "the program did not stop")
         self.assertEqual(terminal.settings(), terminal.found_settings)
         terminal.fg()
+        terminal.wait_for(PUT_BACK + count_prompt(0).encode())
         answer_session(terminal, [[1], [2], [3], [4], [5], [6], [7]])
         self.assertEqual(terminal.finish(), 0)
 
