@@ -123,7 +123,7 @@ void take_display()
     open_panel({host.stdin_terminal, host.same_terminal, host.stdout_utf8,
                 terminal_takes_colours(host.stdout_facts),
                 terminal_row_paint(host.stdout_facts),
-                terminal_rewraps_painted_rows(host.stdout_facts)});
+                terminal_rewrap(host.stdout_facts)});
 }
 
 void input_done()

@@ -353,7 +353,7 @@ void continue_alone()
 void redraw_in_place(int old_width)
 {
     const int rows_up = rows_above_cursor(transcript_text(state.transcript), old_width,
-                                          state.cursor.width, state.streams.rewraps);
+                                          state.cursor.width, state.streams.rewrap);
     Cursor start = state.cursor;
     start.column = start.column_on_row = 0;
     start.row_has_text = false;

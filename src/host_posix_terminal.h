@@ -21,7 +21,7 @@ struct PanelStreams {
     bool utf8;            // standard output is a terminal that expects UTF-8
     bool colours;         // ... and takes the program's colours
     RowPaint rows;        // ... and how it gets the panel's rows painted
-    bool rewraps;         // ... and whether a resize wraps its painted rows again
+    Rewrap rewrap;        // ... and what a resize does with the rows above the cursor
 };
 
 // Takes standard output, a terminal, as the program's; a program started in the background

@@ -275,9 +275,11 @@ bool terminal_takes_colours(const TerminalFacts& facts)
            !is_set(facts.no_color);
 }
 
-bool terminal_rewraps_painted_rows(const TerminalFacts& facts)
+Rewrap terminal_rewrap(const TerminalFacts& facts)
 {
-    return is_gnu_screen(facts) || is_set(facts.vte_version) || is_alacritty(facts);
+    if (is_gnu_screen(facts) || is_set(facts.vte_version) || is_alacritty(facts))
+        return Rewrap::painted_cells;
+    return is_set(facts.tmux) ? Rewrap::text : Rewrap::keeps_rows;
 }
 
 RowPaint terminal_row_paint(const TerminalFacts& facts)
@@ -373,10 +375,15 @@ std::size_t paint_below(const Cursor& cursor, int height, std::span<char> out)
 
 namespace {
 
+Cursor row_start(int width)
+{
+    return {0, 0, width, false, true, false, 0, RowPaint::every_row, false};
+}
+
 // Returns where the cursor stands once the text is painted from the start of a row at width.
 Cursor painted_through(std::string_view text, int width)
 {
-    Cursor cursor = {0, 0, width, false, true, false, 0, RowPaint::every_row, false};
+    Cursor cursor = row_start(width);
     char scratch[256];
     while (!text.empty()) {
         const Painted piece = paint_piece(cursor, text, scratch);
@@ -385,11 +392,42 @@ Cursor painted_through(std::string_view text, int width)
     return cursor;
 }
 
+// Returns the rows above the cursor once the text, painted from the start of a row at
+// painted_width, has its lines wrapped again at width. A line ends at a line feed, and where
+// the painter moved a wide character to the next row by a line feed of its own: a terminal
+// joins again only the rows that it wrapped itself.
+int rows_with_text_rewrapped(std::string_view text, int painted_width, int width)
+{
+    Cursor painted = row_start(painted_width);
+    Cursor line = row_start(width);
+    int rows = 0;
+    char scratch[256];
+    for (std::size_t at = 0; at < text.size();) {
+        const std::string_view unit = text.substr(at, unit_length(text, at, false));
+        const Painted piece = paint_piece(painted, unit, scratch);
+        if (piece.taken == 0) break;
+        at += piece.taken;
+        const std::string_view written(scratch, piece.written);
+        if (unit != "\n" && written.find('\n') != std::string_view::npos) {
+            rows += line.row + 1;
+            line = row_start(width);
+        }
+        (void)paint_piece(line, unit, scratch);
+        if (unit == "\n") {
+            rows += line.row;
+            line = row_start(width);
+        }
+    }
+    return rows + line.row;
+}
+
 }  // namespace
 
-int rows_above_cursor(std::string_view text, int painted_width, int width, bool rewraps)
+int rows_above_cursor(std::string_view text, int painted_width, int width, Rewrap rewrap)
 {
-    if (!rewraps || width <= 0 || painted_width <= 0 || width == painted_width)
+    if (rewrap == Rewrap::text && width > 0 && painted_width > 0)
+        return rows_with_text_rewrapped(text, painted_width, width);
+    if (rewrap == Rewrap::keeps_rows || width <= 0 || painted_width <= 0 || width == painted_width)
         return painted_through(text, painted_width).row;
     // Each row was painted to its end: a line of r rows is r rows' cells, wrapped again.
     int rows = 0;

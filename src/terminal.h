@@ -57,10 +57,16 @@ enum class RowPaint {
 // of those whose ways are known, every row is erased, which costs a few bytes a row.
 RowPaint terminal_row_paint(const TerminalFacts& facts);
 
-// Returns whether the terminal, on a resize, wraps its rows again as lines of all their
-// cells, the painted blanks after the text too (VTE's, Alacritty, GNU screen): a panel row
-// then takes more rows at a narrower width.
-bool terminal_rewraps_painted_rows(const TerminalFacts& facts);
+// What a terminal does with the rows above the cursor on a resize.
+enum class Rewrap {
+    keeps_rows,     // keeps them, cut or widened (xterm and most)
+    painted_cells,  // wraps each line again with all its cells, the painted blanks after its
+                    // text too (VTE's, Alacritty, GNU screen): a panel row takes more rows
+    text,           // wraps each line's text again at the new width (tmux)
+};
+
+// Returns what the terminal does with its rows on a resize.
+Rewrap terminal_rewrap(const TerminalFacts& facts);
 
 // ECMA-48 sequences: black on bright white; the terminal's own colours; an erase to the end
 // of the row and one to the end of the screen, which fill what they erase with the current
@@ -134,8 +140,9 @@ Painted paint_piece(Cursor& cursor, std::string_view text, std::span<char> out);
 // Returns how many rows above the cursor's the text starts, which was painted from the start
 // of a row at painted_width, once the terminal is width columns wide: the rows as they were
 // painted, where the terminal keeps its rows on a resize; where it wraps them again with the
-// cells painted in them (rewraps), the rows each line's painted cells take at the new width.
-int rows_above_cursor(std::string_view text, int painted_width, int width, bool rewraps);
+// cells painted in them, the rows each line's painted cells take at the new width; where it
+// wraps their text again, the rows the text takes at the new width.
+int rows_above_cursor(std::string_view text, int painted_width, int width, Rewrap rewrap);
 
 // The terminal has echoed what the user typed: characters moved the cursor on, wrapping at
 // the row's end, and a line feed took it to the start of a fresh row, which is not painted

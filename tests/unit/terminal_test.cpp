@@ -83,34 +83,38 @@ TEST_P(TerminalSettings, Decide)
 
 PAIBAN_INSTANTIATE_TABLE(Table, TerminalSettings, kSettingsCases);
 
-// The way the rows get painted, by what the terminal says of itself, and whether a resize
-// wraps its painted rows again.
+// The way the rows get painted, by what the terminal says of itself, and what a resize does
+// with its rows.
 struct RowPaintCase {
     const char* name;
     const char* term;
     const char* variable;  // the one that is set, to "1", or null
     RowPaint rows;
-    bool rewraps;
+    Rewrap rewrap;
 };
 
 const RowPaintCase kRowPaintCases[] = {
-    {"screen_by_its_session", "xterm-256color", "sty", RowPaint::with_spaces, true},
-    {"screen_by_its_name", "screen.xterm-256color", nullptr, RowPaint::with_spaces, true},
-    {"tmux_calls_itself_screen", "screen-256color", "tmux", RowPaint::once_below, false},
-    {"tmux", "tmux-256color", "tmux", RowPaint::once_below, false},
-    {"kitty_by_its_name", "xterm-kitty", nullptr, RowPaint::every_row, false},
-    {"kitty_by_its_window", "xterm-256color", "kitty_window_id", RowPaint::every_row, false},
-    {"xterm", "xterm-256color", "xterm_version", RowPaint::once_below, false},
-    {"vte", "xterm-256color", "vte_version", RowPaint::once_below, true},
-    {"konsole", "xterm-256color", "konsole_version", RowPaint::once_below, false},
-    {"alacritty_by_its_window", "xterm-256color", "alacritty_window_id", RowPaint::once_below, true},
-    {"alacritty_by_its_name", "alacritty", nullptr, RowPaint::once_below, true},
-    {"mlterm", "xterm", "mlterm", RowPaint::once_below, false},
-    {"rxvt_unicode", "rxvt-unicode-256color", nullptr, RowPaint::once_below, false},
-    {"st", "st-256color", nullptr, RowPaint::once_below, false},
+    {"screen_by_its_session", "xterm-256color", "sty",
+     RowPaint::with_spaces, Rewrap::painted_cells},
+    {"screen_by_its_name", "screen.xterm-256color", nullptr,
+     RowPaint::with_spaces, Rewrap::painted_cells},
+    {"tmux_calls_itself_screen", "screen-256color", "tmux", RowPaint::once_below, Rewrap::text},
+    {"tmux", "tmux-256color", "tmux", RowPaint::once_below, Rewrap::text},
+    {"kitty_by_its_name", "xterm-kitty", nullptr, RowPaint::every_row, Rewrap::keeps_rows},
+    {"kitty_by_its_window", "xterm-256color", "kitty_window_id",
+     RowPaint::every_row, Rewrap::keeps_rows},
+    {"xterm", "xterm-256color", "xterm_version", RowPaint::once_below, Rewrap::keeps_rows},
+    {"vte", "xterm-256color", "vte_version", RowPaint::once_below, Rewrap::painted_cells},
+    {"konsole", "xterm-256color", "konsole_version", RowPaint::once_below, Rewrap::keeps_rows},
+    {"alacritty_by_its_window", "xterm-256color", "alacritty_window_id",
+     RowPaint::once_below, Rewrap::painted_cells},
+    {"alacritty_by_its_name", "alacritty", nullptr, RowPaint::once_below, Rewrap::painted_cells},
+    {"mlterm", "xterm", "mlterm", RowPaint::once_below, Rewrap::keeps_rows},
+    {"rxvt_unicode", "rxvt-unicode-256color", nullptr, RowPaint::once_below, Rewrap::keeps_rows},
+    {"st", "st-256color", nullptr, RowPaint::once_below, Rewrap::keeps_rows},
     // An xterm-like name alone says nothing of which terminal it is.
-    {"unknown", "xterm-256color", nullptr, RowPaint::every_row, false},
-    {"no_term", nullptr, nullptr, RowPaint::every_row, false},
+    {"unknown", "xterm-256color", nullptr, RowPaint::every_row, Rewrap::keeps_rows},
+    {"no_term", nullptr, nullptr, RowPaint::every_row, Rewrap::keeps_rows},
 };
 
 class TerminalRows : public testing::TestWithParam<RowPaintCase> {};
@@ -130,7 +134,7 @@ TEST_P(TerminalRows, ArePaintedAsTheTerminalFillsThem)
           std::pair{"mlterm", &TerminalFacts::mlterm}})
         if (variable == name) terminal.*field = "1";
     EXPECT_EQ(terminal_row_paint(terminal), c.rows);
-    EXPECT_EQ(terminal_rewraps_painted_rows(terminal), c.rewraps);
+    EXPECT_EQ(terminal_rewrap(terminal), c.rewrap);
 }
 
 PAIBAN_INSTANTIATE_TABLE(Table, TerminalRows, kRowPaintCases);
@@ -241,24 +245,40 @@ TEST(PaintPanel, GivesTheSameBytesWhereverTheInputIsCut)
 TEST(RowsAboveCursor, AreTheLineFeedsAndTheRowsALongLineWrapsInto)
 {
     // Where the terminal keeps its rows on a resize.
-    EXPECT_EQ(rows_above_cursor("", 10, 10, false), 0);
-    EXPECT_EQ(rows_above_cursor("prompt\n: 5\n6\n", 80, 60, false), 3);
+    EXPECT_EQ(rows_above_cursor("", 10, 10, Rewrap::keeps_rows), 0);
+    EXPECT_EQ(rows_above_cursor("prompt\n: 5\n6\n", 80, 60, Rewrap::keeps_rows), 3);
     // Ten columns, then a GBK character that does not fit on a row of eleven, a tab at
     // the narrowest width.
-    EXPECT_EQ(rows_above_cursor("abcdefghij\xb3\xc2\n", 11, 11, false), 2);
-    EXPECT_EQ(rows_above_cursor("#\t", 2, 2, false), 3);
-    EXPECT_EQ(rows_above_cursor("abcdefghij", 10, 10, false), 0);  // waiting at the row's end
+    EXPECT_EQ(rows_above_cursor("abcdefghij\xb3\xc2\n", 11, 11, Rewrap::keeps_rows), 2);
+    EXPECT_EQ(rows_above_cursor("#\t", 2, 2, Rewrap::keeps_rows), 3);
+    // Waiting at the row's end.
+    EXPECT_EQ(rows_above_cursor("abcdefghij", 10, 10, Rewrap::keeps_rows), 0);
 }
 
 TEST(RowsAboveCursor, WhereTheTerminalWrapsItsPaintedRowsAgain)
 {
     // Each row painted 80 wide takes two rows at 60 and one at 120; the cursor's row is cut
     // where the cursor stands.
-    EXPECT_EQ(rows_above_cursor("prompt\n: 5\n6\n", 80, 60, true), 6);
-    EXPECT_EQ(rows_above_cursor("prompt\n: 5\n6\n", 80, 120, true), 3);
-    EXPECT_EQ(rows_above_cursor(std::string(70, 'x'), 80, 60, true), 1);
+    EXPECT_EQ(rows_above_cursor("prompt\n: 5\n6\n", 80, 60, Rewrap::painted_cells), 6);
+    EXPECT_EQ(rows_above_cursor("prompt\n: 5\n6\n", 80, 120, Rewrap::painted_cells), 3);
+    EXPECT_EQ(rows_above_cursor(std::string(70, 'x'), 80, 60, Rewrap::painted_cells), 1);
     // A line that wrapped into two rows at 40 is 80 cells, one row at 80.
-    EXPECT_EQ(rows_above_cursor(std::string(50, 'x') + "\n", 40, 80, true), 1);
+    EXPECT_EQ(rows_above_cursor(std::string(50, 'x') + "\n", 40, 80, Rewrap::painted_cells), 1);
+}
+
+TEST(RowsAboveCursor, WhereTheTerminalWrapsItsTextAgain)
+{
+    // A prompt of 23 columns painted at 80 is two rows at 20; a line that wrapped at 20 is one
+    // row again at 80.
+    EXPECT_EQ(rows_above_cursor(std::string(23, 'x') + "\n: 3\n", 80, 20, Rewrap::text), 3);
+    EXPECT_EQ(rows_above_cursor(std::string(40, 'x') + "\n", 20, 80, Rewrap::text), 1);
+    EXPECT_EQ(rows_above_cursor("prompt\n: 5\n6\n", 80, 60, Rewrap::text), 3);
+    // Eleven GBK characters at 20 columns: the eleventh went to the next row by the
+    // program's own line feed, which no terminal joins again; 22 narrow ones it wrapped itself.
+    std::string wide;
+    for (int i = 0; i < 11; ++i) wide += "\xb3\xc2";
+    EXPECT_EQ(rows_above_cursor(wide, 20, 80, Rewrap::text), 1);
+    EXPECT_EQ(rows_above_cursor(std::string(22, 'x'), 20, 80, Rewrap::text), 0);
 }
 
 TEST(CursorAfterEcho, FollowsTheTypedCharactersAndTheLineEnd)
