@@ -108,8 +108,9 @@ Converted to_utf8(std::string_view gbk, std::span<char> out)
             taken += 2;
             continue;
         }
-        // Any other character, or a byte that is none: iconv's, one at a time.
-        const std::size_t length = taken + 1 < gbk.size() ? 2 : 1;
+        // Any other character, or a byte that is none: iconv's, one at a time. A GBK character
+        // starts at a byte from 0x81 on; 0x80 stands alone, as the terminal module counts it.
+        const std::size_t length = c >= 0x81 && taken + 1 < gbk.size() ? 2 : 1;
         const Converted other = by_iconv(std::string_view(gbk.data() + taken, length),
                                          out.subspan(written, kLongestConvertedCharacter));
         if (other.taken == 0) break;

@@ -66,6 +66,9 @@ TEST(ToUtf8, PassesBytesThatAreNoGbkAndTakesWholeCharactersOnly)
     EXPECT_EQ(converted("a\xff" "b"), "a\xff" "b");
     // A lead byte at the very end has nothing to make a character with.
     EXPECT_EQ(converted("\xd5\xd4\xb3"), "\xe8\xb5\xb5\xb3");
+    // 0x80 is a character of one byte (the euro sign in iconv's GBK), and the character
+    // after it is whole, as the terminal module counts it.
+    EXPECT_EQ(converted("\x80\xb3\xc2"), "\xe2\x82\xac\xe9\x99\x88");
     // In a room of four bytes only one character of three fits at a time.
     EXPECT_EQ(converted("\xd5\xd4\xc7\xae\xcb\xef", 4), "\xe8\xb5\xb5\xe9\x92\xb1\xe5\xad\x99");
 }
