@@ -66,6 +66,20 @@ void look_at_the_streams()
     host.stderr_utf8 = stderr_utf8;
 }
 
+// Writes the GBK bytes as the stream shows text: converted to UTF-8 in pieces of whole
+// characters where utf8 is set, unchanged otherwise.
+int write_shown(int fd, std::string_view bytes, bool utf8)
+{
+    if (!utf8) return write_all(fd, bytes);
+    char converted[24 * 1024];
+    while (!bytes.empty()) {
+        const Converted piece = to_utf8(bytes, converted);
+        if (const int error = write_all(fd, piece.utf8); error != 0) return error;
+        bytes.remove_prefix(piece.taken);
+    }
+    return 0;
+}
+
 // ---- The entry points ----
 
 InputChunk read_input(std::span<char> buffer)

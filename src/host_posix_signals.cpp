@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 
 #include "host_posix_wake.h"
 
@@ -13,7 +14,8 @@ namespace {
 
 // Set by the one handler, which does nothing else; cleared where the program acts on them.
 volatile sig_atomic_t ending_signal;    // a signal that ends the program
-volatile sig_atomic_t stopping_signal;  // Ctrl-Z, or a read or a write the terminal refused
+volatile sig_atomic_t stopping_signal;  // Ctrl-Z, a stop from elsewhere, or a refusal
+volatile sig_atomic_t stop_put_off;     // ... which waits for the end of a write
 volatile sig_atomic_t continued;        // SIGCONT: the program was stopped and goes on
 volatile sig_atomic_t resized;          // SIGWINCH: the terminal has another width
 
@@ -21,8 +23,10 @@ sigset_t handled;  // the signals recorded while the handler is installed
 
 void record_signal(int signal_number)
 {
-    if (signal_number == SIGTSTP || signal_number == SIGTTIN || signal_number == SIGTTOU)
+    if (signal_number == SIGTSTP || signal_number == SIGTTIN || signal_number == SIGTTOU) {
         stopping_signal = signal_number;
+        stop_put_off = 0;
+    }
     else if (signal_number == SIGCONT)
         continued = 1;
     else if (signal_number == SIGWINCH)
@@ -102,6 +106,7 @@ void stop_recording_signals()
         (void)std::raise(stopping_signal);
     ending_signal = 0;
     stopping_signal = 0;
+    stop_put_off = 0;
     continued = 0;
     resized = 0;
     (void)sigemptyset(&handled);
@@ -110,11 +115,8 @@ void stop_recording_signals()
 
 bool signal_recorded(SignalKinds kinds)
 {
-    const int stop = stopping_signal;
-    const bool refused = stop == SIGTTIN || stop == SIGTTOU;
     return ((kinds & kEndingSignal) != 0 && ending_signal != 0) ||
-           ((kinds & kStopSignal) != 0 && stop != 0 && !refused) ||
-           ((kinds & kRefusedSignal) != 0 && refused) ||
+           ((kinds & kStopSignal) != 0 && stopping_signal != 0 && stop_put_off == 0) ||
            ((kinds & kContinueSignal) != 0 && continued != 0) ||
            ((kinds & kResizeSignal) != 0 && resized != 0);
 }
@@ -125,8 +127,11 @@ int take_recorded_stop()
 {
     const int signal_number = stopping_signal;
     stopping_signal = 0;
+    stop_put_off = 0;
     return signal_number;
 }
+
+void put_off_recorded_stop() { stop_put_off = 1; }
 
 bool take_recorded_continue()
 {
@@ -161,25 +166,51 @@ void stop_by(int signal_number)
     continued = 0;
 }
 
-Wait wait_for(int fd, short events, SignalKinds ended_by, short* found)
+std::int64_t now_ms()
+{
+    timespec now = {};
+    (void)clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+}
+
+namespace {
+
+// What is left of the wait until the deadline, for poll: -1 where there is none.
+int timeout_ms(std::int64_t deadline)
+{
+    if (deadline == kNoDeadline) return -1;
+    const std::int64_t left = deadline - now_ms();
+    return left <= 0 ? 0 : left > INT32_MAX ? INT32_MAX : static_cast<int>(left);
+}
+
+}  // namespace
+
+bool is_over(const Until& until)
+{
+    return signal_recorded(until.signals) ||
+           (until.deadline != kNoDeadline && now_ms() >= until.deadline);
+}
+
+Wait wait_for(int fd, short events, const Until& until, short* found)
 {
     for (;;) {
         WakeWindow window;
         open_wake_window(window);
-        if (signal_recorded(ended_by)) {
+        if (is_over(until)) {
             close_wake_window(window);
-            return Wait::signalled;
+            return Wait::over;
         }
         pollfd ready = {fd, events, 0};
-        const int count = wait_in_wake_window(window, ready);
+        const int count = wait_in_wake_window(window, ready, timeout_ms(until.deadline));
         const int error = errno;
         close_wake_window(window);
         if (count > 0) {
             if (found != nullptr) *found = ready.revents;
             return Wait::ready;
         }
-        // A signal of another kind is acted on later, where its kind is looked at.
-        if (error != EINTR) {
+        // A timeout is looked at above; a signal of another kind is acted on later, where its
+        // kind is looked at.
+        if (count < 0 && error != EINTR) {
             errno = error;
             return Wait::failed;
         }

@@ -5,14 +5,17 @@
 #ifndef PAIBAN_SRC_HOST_POSIX_SIGNALS_H
 #define PAIBAN_SRC_HOST_POSIX_SIGNALS_H
 
+#include <cstdint>
+
 // The kinds of signal the handler records, as bits of a set.
 using SignalKinds = unsigned;
-constexpr SignalKinds kEndingSignal = 1U << 0;    // a signal that ends the program
-constexpr SignalKinds kStopSignal = 1U << 1;      // Ctrl-Z, or a stop from elsewhere
-constexpr SignalKinds kRefusedSignal = 1U << 2;   // the terminal refused a background read or write
-constexpr SignalKinds kContinueSignal = 1U << 3;  // SIGCONT: the program was stopped and goes on
-constexpr SignalKinds kResizeSignal = 1U << 4;    // SIGWINCH: the terminal has another size
-constexpr SignalKinds kAnySignal = (1U << 5) - 1;
+constexpr SignalKinds kEndingSignal = 1U << 0;  // a signal that ends the program
+// Ctrl-Z, a stop from elsewhere, or the terminal's refusal of a read or a write from the
+// background (SIGTTIN, SIGTTOU): all stop the program alike.
+constexpr SignalKinds kStopSignal = 1U << 1;
+constexpr SignalKinds kContinueSignal = 1U << 2;  // SIGCONT: the program was stopped and goes on
+constexpr SignalKinds kResizeSignal = 1U << 3;    // SIGWINCH: the terminal has another size
+constexpr SignalKinds kAnySignal = (1U << 4) - 1;
 
 // Installs the handler for every signal that ends the program from outside, the job-control
 // signals and SIGWINCH; one the program was started with ignored (a hang-up under nohup)
@@ -29,8 +32,13 @@ bool signal_recorded(SignalKinds kinds);
 // Returns the recorded signal that ends the program, or 0.
 int recorded_ending_signal();
 
-// Returns a recorded stop (Ctrl-Z, or a refused read or write) and forgets it; or 0.
+// Returns a recorded stop and forgets it; or 0.
 int take_recorded_stop();
+
+// The recorded stop waits until what is being written is whole: it no longer ends a wait or a
+// write (a stop recorded after this does), and is still taken by take_recorded_stop, or by its
+// default action once the handler is removed.
+void put_off_recorded_stop();
 
 // Returns whether SIGCONT was recorded, and forgets it.
 bool take_recorded_continue();
@@ -44,11 +52,29 @@ bool take_recorded_resize();
 // Stops the process as the signal's default action would, and returns once it is continued.
 void stop_by(int signal_number);
 
-enum class Wait { ready, signalled, failed };
+// Returns the time in milliseconds on a clock that only goes forward.
+std::int64_t now_ms();
 
-// Waits until fd is ready for events, as long as it takes. A recorded signal of the kinds
-// given ends the wait, also one that came just before it. found, when given, receives poll's
-// revents.
-Wait wait_for(int fd, short events, SignalKinds ended_by, short* found = nullptr);
+// What ends a wait (and a write that waits) before it is done: a recorded signal of the kinds
+// given, or the deadline on now_ms's clock; kNoDeadline for none.
+constexpr std::int64_t kNoDeadline = INT64_MAX;
+
+struct Until {
+    SignalKinds signals;
+    std::int64_t deadline;
+};
+
+// As long as it takes, unless a signal of the kinds given is recorded.
+constexpr Until until_signalled(SignalKinds kinds) { return {kinds, kNoDeadline}; }
+
+// Returns whether a wait until then is over: a signal of its kinds is recorded, or its
+// deadline has passed.
+bool is_over(const Until& until);
+
+enum class Wait { ready, over, failed };
+
+// Waits until fd is ready for events or the wait is over (until), also by a signal that came
+// just before it. found, when given, receives poll's revents.
+Wait wait_for(int fd, short events, const Until& until, short* found = nullptr);
 
 #endif  // PAIBAN_SRC_HOST_POSIX_SIGNALS_H

@@ -8,11 +8,9 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <ctime>
 
 #include "host.h"
 #include "host_posix_signals.h"
-#include "host_posix_utf8.h"
 #include "output.h"
 
 namespace {
@@ -31,33 +29,19 @@ bool reads_nothing_while_idle(int fd)
            settings.c_cc[VMIN] == 0;
 }
 
-int remaining_ms(std::int64_t deadline)
-{
-    const std::int64_t left = deadline - now_ms();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
-
 }  // namespace
 
-std::int64_t now_ms()
-{
-    timespec now = {};
-    (void)clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
-}
-
-Written write_until(int fd, Description description, std::string_view bytes,
-                    SignalKinds ended_by)
+Written write_until(int fd, Description description, std::string_view bytes, const Until& until)
 {
     const bool shared = description == Description::shared;
     std::size_t done = 0;
     bool wait_first = shared;
     while (done < bytes.size()) {
         if (wait_first) {
-            const Wait wait = wait_for(fd, POLLOUT, ended_by);
-            if (wait == Wait::signalled) return {done, 0};
+            const Wait wait = wait_for(fd, POLLOUT, until);
+            if (wait == Wait::over) return {done, 0};
             if (wait == Wait::failed) return {done, errno};
-        } else if (signal_recorded(ended_by)) {
+        } else if (signal_recorded(until.signals)) {
             return {done, 0};
         }
         const std::size_t left = bytes.size() - done;
@@ -72,6 +56,8 @@ Written write_until(int fd, Description description, std::string_view bytes,
             wait_first = true;
         } else if (errno != EINTR) {
             return {done, errno};
+        } else if (is_over(until)) {
+            return {done, 0};  // a write refused again and again is given up at the deadline
         }
     }
     return {done, 0};
@@ -79,47 +65,7 @@ Written write_until(int fd, Description description, std::string_view bytes,
 
 int write_all(int fd, std::string_view bytes)
 {
-    return write_until(fd, Description::own, bytes, 0).error;
-}
-
-std::size_t write_before(int fd, Description description, std::string_view bytes,
-                         std::int64_t deadline)
-{
-    const bool shared = description == Description::shared;
-    std::size_t done = 0;
-    bool wait_first = shared;
-    while (done < bytes.size()) {
-        if (wait_first) {
-            pollfd ready = {fd, POLLOUT, 0};
-            const int count = poll(&ready, 1, remaining_ms(deadline));
-            if (count == 0 || (count < 0 && errno != EINTR)) break;
-            if (count < 0) continue;
-        }
-        const std::size_t left = bytes.size() - done;
-        const ssize_t written =
-            write(fd, bytes.data() + done, shared && left > kSharedPiece ? kSharedPiece : left);
-        if (written > 0) {
-            done += static_cast<std::size_t>(written);
-            wait_first = shared;
-            continue;
-        }
-        if (written == 0 || (errno != EAGAIN && errno != EINTR) || remaining_ms(deadline) == 0)
-            break;
-        wait_first = errno == EAGAIN;
-    }
-    return done;
-}
-
-int write_shown(int fd, std::string_view bytes, bool utf8)
-{
-    if (!utf8) return write_all(fd, bytes);
-    char converted[24 * 1024];
-    while (!bytes.empty()) {
-        const Converted piece = to_utf8(bytes, converted);
-        if (const int error = write_all(fd, piece.utf8); error != 0) return error;
-        bytes.remove_prefix(piece.taken);
-    }
-    return 0;
+    return write_until(fd, Description::own, bytes, until_signalled(0)).error;
 }
 
 bool same_terminal(int one, int other)
@@ -151,8 +97,8 @@ Read read_until(int fd, std::span<char> buffer, SignalKinds ended_by, bool read_
     for (;;) {
         if (wait_first) {
             short found = 0;
-            const Wait wait = wait_for(fd, POLLIN, ended_by, &found);
-            if (wait == Wait::signalled) return {{0, 0}, true};
+            const Wait wait = wait_for(fd, POLLIN, until_signalled(ended_by), &found);
+            if (wait == Wait::over) return {{0, 0}, true};
             if (wait == Wait::failed) return {{0, errno}, false};
         }
         const ssize_t count = read(fd, buffer.data(), buffer.size());
@@ -161,8 +107,8 @@ Read read_until(int fd, std::span<char> buffer, SignalKinds ended_by, bool read_
             if (!reads_nothing_while_idle(fd)) return {{0, 0}, false};
             // Nothing typed yet: a wait for typing, which a hang-up ends for good.
             short found = 0;
-            const Wait wait = wait_for(fd, POLLIN, ended_by, &found);
-            if (wait == Wait::signalled) return {{0, 0}, true};
+            const Wait wait = wait_for(fd, POLLIN, until_signalled(ended_by), &found);
+            if (wait == Wait::over) return {{0, 0}, true};
             if (wait == Wait::failed) return {{0, errno}, false};
             if ((found & (POLLHUP | POLLERR | POLLNVAL)) != 0) return {{0, 0}, false};
             wait_first = false;

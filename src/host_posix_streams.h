@@ -2,24 +2,17 @@
 // on (a parent may have left it non-blocking; its flags are shared with that parent, so they
 // are not changed), a write is carried on until every byte is taken, and the end of the input
 // is told from a terminal that only has nothing typed yet. A wait here ends when a signal of
-// the kinds the caller names is recorded, and the caller is told; nothing here acts on one.
+// the kinds the caller names is recorded, or at the caller's deadline, and the caller is told;
+// nothing here acts on a signal, and nothing here calls anything above it.
 #ifndef PAIBAN_SRC_HOST_POSIX_STREAMS_H
 #define PAIBAN_SRC_HOST_POSIX_STREAMS_H
 
 #include <cstddef>
-#include <cstdint>
 #include <span>
 #include <string_view>
 
 #include "host_posix_signals.h"
 #include "input_chunk.h"
-
-// The bytes from from to to, which lie within them. (substr checks, and its exception would
-// bring the C++ library into a program that otherwise needs the C library alone.)
-inline std::string_view cut(std::string_view bytes, std::size_t from, std::size_t to)
-{
-    return {bytes.data() + from, to - from};
-}
 
 constexpr int kStdin = 0;
 constexpr int kStdout = 1;
@@ -39,25 +32,14 @@ struct Written {
     int error;
 };
 
-// Writes the bytes until all are taken, a write fails, or a signal of the kinds given is
-// recorded (then count is less than the size, and error 0).
-Written write_until(int fd, Description description, std::string_view bytes,
-                    SignalKinds ended_by);
+// Writes the bytes until all are taken, a write fails, or until is over: a signal of its
+// kinds is recorded, or its deadline passes while the write waits for the descriptor (then
+// count is less than the size, and error 0). What the descriptor takes without a wait is
+// written also after the deadline; a signal of another kind lets the write go on.
+Written write_until(int fd, Description description, std::string_view bytes, const Until& until);
 
 // Writes all of the bytes, as long as it takes. Returns 0 or the error code.
 int write_all(int fd, std::string_view bytes);
-
-// Returns the time in milliseconds on a clock that only goes forward.
-std::int64_t now_ms();
-
-// Writes as much of the bytes as fd takes before the deadline (on now_ms's clock), heedless
-// of signals. Returns how many it took.
-std::size_t write_before(int fd, Description description, std::string_view bytes,
-                         std::int64_t deadline);
-
-// Writes the GBK bytes as the stream shows text: converted to UTF-8 in pieces of whole
-// characters where utf8 is set, unchanged otherwise.
-int write_shown(int fd, std::string_view bytes, bool utf8);
 
 // Returns whether the two descriptors are one terminal.
 bool same_terminal(int one, int other);

@@ -6,7 +6,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <cstring>
 
 #include "host_posix_signals.h"
@@ -21,19 +20,41 @@ namespace {
 // colours' reset when a signal ends the program. A stop has no such limit: it waits.
 constexpr int kEndingPatienceMs = 100;
 
-// The painted bytes of one piece, and what they become in UTF-8: a GBK character of two
-// bytes becomes three, a byte that is no GBK stays one.
+// The painted bytes of one piece, and what they become in UTF-8 in one conversion: a byte
+// becomes at most three (a GBK character of two bytes three, 0x80 the euro sign's three), and
+// the conversion wants room for its longest character at every step.
 constexpr std::size_t kPieceCapacity = std::size_t{16} * 1024;
-constexpr std::size_t kConvertedCapacity = kPieceCapacity / 2 * 3 + kLongestConvertedCharacter;
+constexpr std::size_t kConvertedCapacity = 3 * kPieceCapacity + kLongestConvertedCharacter;
+
+// The most bytes that a unit the program writes whole can have: a sequence of its own (the
+// rows below painted with spaces, at most), or a painted character, each byte converted.
+constexpr std::size_t kLongestUnit = kPieceCapacity;
+constexpr std::size_t kLongestConvertedCharacterOfSpaces =
+    3 * kLongestCharacterOfSpaces + kLongestConvertedCharacter;
+static_assert(kLongestConvertedCharacterOfSpaces <= kLongestUnit);
+
+// The bytes from `from` on, `count` of them or the rest, which lie within bytes. It is
+// string_view's substr without the check of from: where the compiler cannot see that from
+// lies within, that check's exception would bring the C++ library into the program, which
+// otherwise needs the C library alone.
+std::string_view part(std::string_view bytes, std::size_t from,
+                      std::size_t count = std::string_view::npos)
+{
+    const std::size_t left = bytes.size() - from;
+    return {bytes.data() + from, count < left ? count : left};
+}
+
+// Where the program's panel is: not open; shown, the program in front of its terminal; or
+// away, the program stopped or in the background, where nothing of its own is written.
+enum class Panel { closed, shown, away };
 
 struct TerminalState {
     PanelStreams streams;
-    bool on;                  // standard output is held as the program's terminal
+    Panel panel;
     int fd;                   // the terminal's description that the program writes to
     Description description;  // the program's own, or standard output's, shared
     tcflag_t added;           // the local modes the program set (NOFLSH) ...
     tcflag_t removed;         // ... and cleared (ECHO) while it holds the terminal
-    bool away;                // stopped or in the background: nothing is painted until in front
     bool waiting_for_input;   // the program waits for an answer to the prompt
     bool reading_done;        // the program reads nothing more
     bool repaint_due;         // the screen since the prompt is to be shown again
@@ -44,16 +65,17 @@ struct TerminalState {
 
 constinit TerminalState state = {};
 
-// The terminal names the foreground process group: another one is the background. A
-// terminal that is not the program's controlling one names none, and is no background.
-bool in_background()
+// Where the program stands with its terminal: in front; in the background, where the
+// terminal may refuse its reads and writes; or elsewhere, where the terminal is not its
+// controlling one, and no key typed there reaches it as a signal.
+enum class Standing { in_front, in_background, elsewhere };
+
+Standing standing()
 {
     const pid_t group = tcgetpgrp(kStdout);
-    return group >= 0 && group != getpgrp();
+    if (group < 0) return Standing::elsewhere;
+    return group == getpgrp() ? Standing::in_front : Standing::in_background;
 }
-
-// Returns whether the terminal is the program's controlling one, with the program in front.
-bool in_front() { return tcgetpgrp(kStdout) == getpgrp(); }
 
 void read_size()
 {
@@ -61,6 +83,19 @@ void read_size()
     const bool known = ioctl(kStdout, TIOCGWINSZ, &size) == 0;
     state.cursor.width = known ? size.ws_col : 0;
     state.height = known ? size.ws_row : 0;
+}
+
+// The panel shown, painted where the terminal takes colours; or away, painting nothing.
+void show_panel()
+{
+    state.panel = Panel::shown;
+    state.cursor.painting = state.streams.colours;
+}
+
+void send_panel_away()
+{
+    state.panel = Panel::away;
+    state.cursor.painting = false;
 }
 
 // ---- The terminal's settings, held while in front and given back ----
@@ -77,15 +112,15 @@ bool held() { return (state.added & NOFLSH) != 0; }
 // The shell gave the terminal its own settings while the program was stopped.
 bool settings_taken_back() { return held() && !no_flush_set(); }
 
-// Holds the terminal while the program is in front: the keys that stop or end it no longer
-// make the terminal drop what it has queued, which may end inside a character; and once the
-// program reads nothing more, what is typed on the terminal its input comes from is not echoed
-// in the middle of its output (of a character or a sequence). A user's own NOFLSH or -echo is
-// left as theirs.
+// Holds the terminal while the program is in front of it: the keys that stop or end it no
+// longer make the terminal drop what it has queued, which may end inside a character; and once
+// the program reads nothing more, what is typed on the terminal its input comes from is not
+// echoed in the middle of its output (of a character or a sequence). A user's own NOFLSH or
+// -echo is left as theirs, and so is a terminal that is not the program's controlling one.
 void hold()
 {
     termios settings;
-    if (!in_front() || tcgetattr(kStdout, &settings) != 0) return;
+    if (standing() != Standing::in_front || tcgetattr(kStdout, &settings) != 0) return;
     const tcflag_t add = NOFLSH & ~settings.c_lflag;
     const bool silence = state.reading_done && state.streams.echo_followed;
     const tcflag_t remove = silence ? ECHO & settings.c_lflag : 0;
@@ -100,7 +135,7 @@ void hold()
 // or another job's now, and are left alone.
 void release()
 {
-    if ((state.added | state.removed) != 0 && !in_background()) {
+    if ((state.added | state.removed) != 0 && standing() != Standing::in_background) {
         termios settings;
         if (tcgetattr(kStdout, &settings) == 0) {
             settings.c_lflag = (settings.c_lflag & ~state.added) | state.removed;
@@ -132,151 +167,164 @@ void drop_half_typed_answer()
 
 // ---- The end ----
 
-// Gives the terminal the rest of what was started and the bytes that leave the panel, within
-// the patience. Output the user stopped (Ctrl-S) is started again for them: TCOON alone only
-// undoes a TCOOFF, which is why both are made. Where the terminal takes nothing even so (nobody
-// reads it), they are lost.
-void give_last_bytes(std::string_view unfinished, const Sequence& leaving)
+// The cursor once the bytes that leave the panel are shown: at the start of a fresh row, in
+// the terminal's own colours.
+Cursor left_panel(const Cursor& cursor)
 {
-    const std::int64_t deadline = now_ms() + kEndingPatienceMs;
-    bool restarted = false;
-    for (const std::string_view part : {unfinished, view(leaving)}) {
-        std::size_t done = write_before(state.fd, state.description, part, now_ms());
-        if (done < part.size() && !restarted && !in_background()) {
-            (void)tcflow(kStdout, TCOOFF);
-            (void)tcflow(kStdout, TCOON);
-            restarted = true;
-        }
-        done += write_before(state.fd, state.description, cut(part, done, part.size()), deadline);
-        if (done < part.size()) return;  // the reset would follow a cut character
-    }
+    Cursor after = cursor;
+    after.painting = false;
+    after.column = after.column_on_row = 0;
+    after.row_has_text = false;
+    return after;
 }
 
-// Ends the program by the signal: the terminal is given the rest of what was started and the
-// bytes that leave the panel (unless it is away), and then, whether or not they went, its
-// settings back.
-[[noreturn]] void end_now(int signal_number, std::string_view unfinished, const Sequence& leaving)
+Sequence leaving_bytes(const Cursor& cursor)
+{
+    return leaving_for_good(cursor.painting, at_row_start(cursor));
+}
+
+// Gives the terminal the rest of what was started and the bytes that leave the panel, within
+// the patience, in one write: where the terminal does not take the rest of a character in
+// time, no reset follows it, and a flush (a key's, once the settings are given back) drops
+// them together. Output the user stopped (Ctrl-S) is started again for them: TCOON alone only
+// undoes a TCOOFF, which is why both are made. Where the terminal takes nothing even so
+// (nobody reads it), they are lost.
+void give_last_bytes(std::string_view unfinished, const Sequence& leaving)
+{
+    if (standing() != Standing::in_background) {
+        (void)tcflow(kStdout, TCOOFF);
+        (void)tcflow(kStdout, TCOON);
+    }
+    char last[kLongestUnit + sizeof leaving.bytes];
+    const std::size_t length = unfinished.size() < kLongestUnit ? unfinished.size() : kLongestUnit;
+    std::memcpy(last, unfinished.data(), length);
+    std::memcpy(last + length, leaving.bytes, leaving.length);
+    (void)write_until(state.fd, state.description, {last, length + leaving.length},
+                      {0, now_ms() + kEndingPatienceMs});
+}
+
+// Ends the program by the signal: the terminal is given the rest of the unit the write was cut
+// in, after which its cursor stands at after, and the bytes that leave the panel (unless it is
+// away); and then, whether or not they went, its settings back.
+[[noreturn]] void end_now(int signal_number, std::string_view unfinished, const Cursor& after)
 {
     drop_typed_ahead(signal_number);
-    if (!state.away) give_last_bytes(unfinished, leaving);
+    if (state.panel == Panel::shown) give_last_bytes(unfinished, leaving_bytes(after));
     release();
     end_by(signal_number);
 }
 
 // ---- Writing ----
 
-// How an ending signal that comes in the middle of a write cuts it: where the character or
-// sequence the bytes written so far stand in ends, or after the whole write.
-enum class Cut { after_a_character, after_all };
+// What ended a write before all of it was taken.
+enum class Stop { none, failed, ending, stop };
 
-// What a write came to: an error, or, with refused, the terminal refused all of it from the
-// background and the program stopped until it was in front again.
 struct Sent {
+    std::size_t count;
     int error;
-    bool refused;
+    Stop by;
 };
 
-// Where a write starts and where it leaves the cursor: what an ending signal needs to give the
-// terminal back from wherever the write was cut.
-struct Span {
-    bool painting;
-    bool starts_at_row_start;
-    bool ends_at_row_start;
-};
-
-[[noreturn]] void end_in_write(int signal_number, std::string_view bytes, std::size_t done,
-                               Cut how, const Span& span)
+// Writes the bytes until all are taken, a write fails, or a signal that ends or stops the
+// program is recorded. It acts on none: its caller does, where it knows the cursor.
+Sent send(std::string_view bytes)
 {
-    if (how == Cut::after_all) {
-        end_now(signal_number, cut(bytes, done, bytes.size()),
-                leaving_for_good(span.painting, span.ends_at_row_start));
-    }
-    const std::size_t clean = clean_end(bytes, done, state.streams.utf8);
-    const bool row_start =
-        ends_at_row_start(cut(bytes, 0, clean), span.starts_at_row_start, state.cursor.rows);
-    end_now(signal_number, cut(bytes, done, clean), leaving_for_good(span.painting, row_start));
+    const Written written = write_until(state.fd, state.description, bytes,
+                                        until_signalled(kEndingSignal | kStopSignal));
+    if (written.error != 0) return {written.count, written.error, Stop::failed};
+    if (written.count == bytes.size()) return {written.count, 0, Stop::none};
+    return {written.count, 0, recorded_ending_signal() != 0 ? Stop::ending : Stop::stop};
 }
 
-void resume();
-
-// Stops the program where the terminal refused a write or a read from the background; it goes
-// on once continued, unless an ending signal came meanwhile.
-void stop_refused()
+// Writes a unit that is not to be cut (a character, a sequence of the program's own): a stop
+// waits for its end, where it is acted on. In the background, where the terminal may refuse
+// it, a stop ends the write, as an ending signal and an error do.
+Sent send_whole(std::string_view bytes)
 {
-    const int signal_number = take_recorded_stop();
-    state.away = true;
-    stop_by(signal_number);
-    if (recorded_ending_signal() == 0) resume();
-}
-
-// Writes the bytes to the terminal, waiting as long as it takes. A stop, a resize or a
-// continue recorded meanwhile waits for the end of the write, where the cursor is known; an
-// ending signal ends the program at once, cutting the write as how says.
-Sent send(std::string_view bytes, Cut how, const Span& span)
-{
-    SignalKinds ended_by = kEndingSignal | kRefusedSignal;
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const Written written =
-            write_until(state.fd, state.description, cut(bytes, done, bytes.size()), ended_by);
-        done += written.count;
-        if (written.error != 0) return {written.error, false};
-        if (const int ending = recorded_ending_signal(); ending != 0)
-            end_in_write(ending, bytes, done, how, span);
-        if (!signal_recorded(kRefusedSignal)) continue;
-        if (!in_background()) {
-            ended_by = kEndingSignal;  // a stop sent from elsewhere: it waits for the end
-            continue;
-        }
-        stop_refused();
-        // Nothing was shown: the caller paints it again for the cursor as it is now. (A job
-        // is moved to the background only while stopped, so a refusal comes at a start.)
-        if (done == 0) return {0, true};
+    for (;;) {
+        const Sent sent = send(part(bytes, done));
+        done += sent.count;
+        if (sent.by != Stop::stop || standing() == Standing::in_background)
+            return {done, sent.error, sent.by};
+        put_off_recorded_stop();
     }
-    return {0, false};
 }
 
-// Writes a few bytes of the program's own; after them the cursor is where after says.
-int send_sequence(std::string_view bytes, const Cursor& after)
+// Writes a few bytes of the program's own, after which the cursor is where after says; an
+// ending signal that comes meanwhile ends the program after them.
+void send_sequence(std::string_view bytes, const Cursor& after)
 {
-    return send(bytes, Cut::after_all,
-                {after.painting, at_row_start(state.cursor), at_row_start(after)})
-        .error;
+    const Sent sent = send_whole(bytes);
+    if (sent.by == Stop::ending) end_now(recorded_ending_signal(), part(bytes, sent.count), after);
+    state.cursor = after;
 }
 
-// Writes a piece that paint_piece made from the cursor as it is, converted where the terminal
-// expects UTF-8.
-Sent send_piece(std::string_view painted)
+std::size_t gbk_size(std::string_view painted) { return painted.size(); }
+
+std::size_t utf8_size(std::string_view painted)
 {
-    Span span = {state.cursor.painting, at_row_start(state.cursor), false};
-    if (!state.streams.utf8) return send(painted, Cut::after_a_character, span);
-    // The room takes a whole piece; should a byte that is no GBK ever make it larger, the
-    // rest goes as a part of its own.
+    char converted[kLongestConvertedCharacterOfSpaces];
+    return to_utf8(painted, converted).utf8.size();
+}
+
+// How much of a text was shown, and the error that stopped it.
+struct Shown {
+    std::size_t taken;
+    int error;
+};
+
+// A signal cut the piece painted of text from the cursor after count of its bytes: the rest
+// of the character it cut is written, and the cursor is then known. An ending signal ends the
+// program there; in the background, where the terminal refused the rest, the character is
+// painted again, whole, once the program is in front.
+Shown finish_cut_piece(std::string_view text, std::string_view bytes, std::size_t count)
+{
+    const PieceCut cut =
+        cut_piece(state.cursor, text, count, state.streams.utf8 ? utf8_size : gbk_size);
+    PiecePoint shown = cut.before;
+    if (cut.after.sent > count) {
+        const std::string_view rest = part(bytes, count, cut.after.sent - count);
+        const Sent sent = send_whole(rest);
+        if (sent.by == Stop::ending)
+            end_now(recorded_ending_signal(), part(rest, sent.count), cut.after.cursor);
+        if (sent.by == Stop::failed) return {cut.before.taken, sent.error};
+        if (sent.by == Stop::none) shown = cut.after;
+    }
+    state.cursor = shown.cursor;
+    return {shown.taken, 0};
+}
+
+// Paints the next piece of the text from the cursor and writes it, converted where the
+// terminal expects UTF-8.
+Shown show_piece(std::string_view text)
+{
+    char painted[kPieceCapacity];
+    Cursor after = state.cursor;
+    const Painted piece = paint_piece(after, text, painted);
+    std::string_view bytes(painted, piece.written);
     char converted[kConvertedCapacity];
-    for (bool first = true; !painted.empty(); first = false) {
-        const Converted part = to_utf8(painted, converted);
-        const Sent sent = send(part.utf8, Cut::after_a_character, span);
-        if (sent.error != 0 || (sent.refused && first)) return sent;
-        if (sent.refused) continue;  // nothing of this part was shown yet
-        span.starts_at_row_start =
-            ends_at_row_start(part.utf8, span.starts_at_row_start, state.cursor.rows);
-        painted.remove_prefix(part.taken);
+    if (state.streams.utf8) bytes = to_utf8(bytes, converted).utf8;
+    const Sent sent = send(bytes);
+    if (sent.by == Stop::none) {
+        state.cursor = after;
+        return {piece.taken, 0};
     }
-    return {0, false};
+    if (sent.by == Stop::failed) return {0, sent.error};
+    return finish_cut_piece(part(text, 0, piece.taken), bytes, sent.count);
 }
 
 // Writes the few bytes first and what then paints every row from the cursor down (standing
 // where first leaves it) as one sequence; the cursor's row and those below are painted after.
 void send_painting_below(std::string_view first, const Cursor& cursor)
 {
-    char bytes[kPieceCapacity];
+    char bytes[kLongestUnit];
     std::memcpy(bytes, first.data(), first.size());
     const std::size_t below =
         paint_below(cursor, state.height, std::span<char>(bytes).subspan(first.size()));
     Cursor after = cursor;
     after.row_unpainted = after.below_unpainted = false;
-    (void)send_sequence({bytes, first.size() + below}, after);
-    state.cursor = after;
+    send_sequence({bytes, first.size() + below}, after);
 }
 
 // Paints what the cursor's row (or the rows from it down) still wants, where it can be painted
@@ -286,47 +334,41 @@ void paint_now()
     char bytes[kLongestCharacterOfSpaces];
     Cursor after = state.cursor;
     const std::size_t length = paint_row_now(after, bytes);
-    if (length > 0) (void)send_sequence({bytes, length}, after);
+    if (length > 0) send_sequence({bytes, length}, after);
     state.cursor = after;
 }
 
 // ---- Signals, acted on where the cursor is known ----
 
-// Before a stop the terminal gets its own colours back; once continued in front, the panel is
-// taken up again at the start of the cursor's row (the shell wrote last), and the screen since
-// the prompt is shown again where the program waits for an answer; in the background nothing
-// is painted.
+// Once continued in front, the panel is taken up again at the start of the cursor's row (the
+// shell wrote last), and the screen since the prompt is shown again where the program waits
+// for an answer; in the background nothing is painted.
 void resume()
 {
     read_size();
     state.cursor.column = state.cursor.column_on_row = 0;
     state.cursor.row_unpainted = true;
     state.cursor.row_has_text = false;
-    if (in_background()) {
-        state.away = true;
+    if (standing() == Standing::in_background) {
+        send_panel_away();
         return;
     }
-    state.away = false;
     hold();
-    state.cursor.painting = state.streams.colours;
+    show_panel();
     send_painting_below(view(resuming_sequence(state.cursor)), state.cursor);
     state.repaint_due = state.waiting_for_input;
 }
 
-// Stops as the default action would, once the terminal has taken every byte that leaves the
-// panel, however long that takes; goes on from here once continued, unless an ending signal
-// came meanwhile: that one is acted on first.
+// Stops as the default action would, once the terminal has its own colours back, with the
+// cursor at the start of a fresh row (the kernel has taken those bytes, however long that
+// takes); goes on from here once continued, unless an ending signal came meanwhile: that one
+// is acted on first.
 void stop_now(int signal_number)
 {
-    if (!state.away) {
-        Cursor after = state.cursor;
-        after.painting = false;
-        (void)send_sequence(view(leaving_for_a_stop(state.cursor)), after);
-        state.cursor = after;
-    }
+    if (state.panel == Panel::shown) send_sequence(view(leaving_bytes(state.cursor)), left_panel(state.cursor));
     drop_typed_ahead(signal_number);
     release();
-    state.away = true;
+    send_panel_away();
     // A stop asked for again while the terminal took the leaving bytes (Ctrl-Z pressed twice
     // at a slow terminal) is this one.
     (void)take_recorded_stop();
@@ -339,11 +381,11 @@ void stop_now(int signal_number)
 // otherwise the colours are put on again, as something else may have reset them.
 void continue_alone()
 {
-    if (state.away || settings_taken_back()) {
+    if (state.panel == Panel::away || settings_taken_back()) {
         resume();
         return;
     }
-    if (state.cursor.painting) (void)send_sequence(kColoursOn, state.cursor);
+    if (state.cursor.painting) send_sequence(kColoursOn, state.cursor);
 }
 
 // While the program waits for an answer, the screen since the prompt is drawn again in place
@@ -383,13 +425,13 @@ void change_width()
     if (!waited) paint_now();
 }
 
-// Acts on every signal recorded; called only where the terminal's cursor is known.
+// Acts on every signal recorded; called only where the terminal's cursor is known: between
+// pieces and in the wait for input.
 void act_on_signals()
 {
     for (;;) {
         if (const int ending = recorded_ending_signal(); ending != 0)
-            end_now(ending, {},
-                    leaving_for_good(state.cursor.painting, at_row_start(state.cursor)));
+            end_now(ending, {}, state.cursor);
         if (const int stopping = take_recorded_stop(); stopping != 0)
             stop_now(stopping);
         else if (take_recorded_continue())
@@ -401,12 +443,6 @@ void act_on_signals()
     }
 }
 
-// How much of a text show wrote, and the error.
-struct Shown {
-    int error;
-    std::size_t taken;
-};
-
 // Paints and writes the text piece by piece, acting on what was recorded between pieces. The
 // screen since the prompt (a repaint) is given up once a stop asks for it to be shown again.
 Shown show(std::string_view text, bool repaint)
@@ -415,16 +451,11 @@ Shown show(std::string_view text, bool repaint)
     while (taken < text.size()) {
         act_on_signals();
         if (repaint && state.repaint_due) break;
-        char painted[kPieceCapacity];
-        Cursor after = state.cursor;
-        const Painted piece = paint_piece(after, cut(text, taken, text.size()), painted);
-        const Sent sent = send_piece({painted, piece.written});
-        if (sent.error != 0) return {sent.error, taken};
-        if (sent.refused) continue;
-        state.cursor = after;
+        const Shown piece = show_piece(part(text, taken));
+        if (piece.error != 0) return {taken, piece.error};
         taken += piece.taken;
     }
-    return {0, taken};
+    return {taken, 0};
 }
 
 bool echoes()
@@ -475,15 +506,14 @@ void open_panel(PanelStreams streams)
     open_own_terminal();
     read_size();
     state.cursor.row_unpainted = true;
-    state.on = true;
     begin_transcript(state.transcript);
     record_signals();
-    if (in_background()) {
-        state.away = true;
+    if (standing() == Standing::in_background) {
+        send_panel_away();
         return;
     }
     hold();
-    state.cursor.painting = streams.colours;
+    show_panel();
     if (!state.cursor.painting) return;
     // Every row from the cursor down is painted, also those the terminal will echo into;
     // where every row is erased as the cursor arrives, so is the first.
@@ -491,12 +521,12 @@ void open_panel(PanelStreams streams)
     state.cursor.row_unpainted = streams.rows == RowPaint::every_row;
 }
 
-bool panel_on() { return state.on; }
+bool panel_on() { return state.panel != Panel::closed; }
 
 int write_to_panel(std::string_view bytes)
 {
     const Shown shown = show(bytes, false);
-    add_output_to_transcript(state.transcript, cut(bytes, 0, shown.taken));
+    add_output_to_transcript(state.transcript, part(bytes, 0, shown.taken));
     return shown.error;
 }
 
@@ -514,7 +544,8 @@ InputChunk read_at_panel(std::span<char> buffer)
         }
         // From the background a read of the terminal is refused at once, which stops the
         // program; waiting for it first would wait for nothing.
-        const bool at_once = state.streams.stdin_terminal && in_background();
+        const bool at_once =
+            state.streams.stdin_terminal && standing() == Standing::in_background;
         read = read_until(kStdin, buffer, kAnySignal, at_once);
         if (!read.signalled) break;
     }
@@ -528,25 +559,18 @@ void panel_begin_prompt(std::size_t after) { expect_prompt(state.transcript, aft
 void panel_input_done()
 {
     state.reading_done = true;
-    if (!state.away) hold();
+    if (state.panel == Panel::shown) hold();
 }
 
 // A stop recorded from here on, also during the last bytes, is taken by its default action
 // once the terminal is given back: the program stops in the shell's colours.
 void close_panel()
 {
-    if (!state.on) return;
+    if (state.panel == Panel::closed) return;
     act_on_signals();
-    if (!state.away) {
-        Cursor after = state.cursor;
-        after.painting = false;
-        after.column_on_row = 0;
-        after.row_has_text = false;
-        (void)send_sequence(
-            view(leaving_for_good(state.cursor.painting, at_row_start(state.cursor))), after);
-    }
+    if (state.panel == Panel::shown) send_sequence(view(leaving_bytes(state.cursor)), left_panel(state.cursor));
     release();
-    state.on = false;
+    state.panel = Panel::closed;
     stop_recording_signals();
     if (state.description == Description::own) (void)close(state.fd);
 }

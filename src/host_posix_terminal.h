@@ -1,10 +1,12 @@
 // Standard output as the program's terminal: where it takes colours, black on bright white
 // across every row the program writes (its panel). One write loop paints, converts and writes
-// the program's text in pieces that end where the terminal's cursor is known, and acts on the
-// signals the handler recorded only there and in the wait for input: a stop gives the
+// the program's text in pieces; a write acts on nothing, and stops where a signal comes, after
+// the character it is in, where the terminal's cursor is known. The loop acts on the signals
+// the handler recorded there, between pieces and in the wait for input: a stop gives the
 // terminal back in its own colours and waits for whatever it takes, an ending signal gives
-// them back within a short patience and ends the program, and after fg the screen since the
-// prompt the program waits on is shown again. Every end gives back what the program changed.
+// them back within a short patience and ends the program, and after fg the rest is painted
+// from the cursor as it is then, and the screen since the prompt the program waits on is shown
+// again. Every end gives back what the program changed.
 #ifndef PAIBAN_SRC_HOST_POSIX_TERMINAL_H
 #define PAIBAN_SRC_HOST_POSIX_TERMINAL_H
 

@@ -26,9 +26,10 @@ struct WakeWindow {
 
 void open_wake_window(WakeWindow& window);
 
-// Waits until the descriptor of ready is ready or a handled signal arrives. Returns poll's
-// count, or -1 with errno set (EINTR when a signal arrived).
-int wait_in_wake_window(WakeWindow& window, pollfd& ready);
+// Waits until the descriptor of ready is ready, a handled signal arrives or timeout_ms have
+// passed (-1: no limit). Returns poll's count (0 at the timeout), or -1 with errno set (EINTR
+// when a signal arrived).
+int wait_in_wake_window(WakeWindow& window, pollfd& ready, int timeout_ms);
 
 void close_wake_window(WakeWindow& window);
 

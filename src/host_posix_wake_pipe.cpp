@@ -73,10 +73,10 @@ void open_wake_window(WakeWindow&)
     }
 }
 
-int wait_in_wake_window(WakeWindow&, pollfd& ready)
+int wait_in_wake_window(WakeWindow&, pollfd& ready, int timeout_ms)
 {
     pollfd both[2] = {ready, {wake_read, POLLIN, 0}};
-    const int count = poll(both, wake_read >= 0 ? 2 : 1, -1);
+    const int count = poll(both, wake_read >= 0 ? 2 : 1, timeout_ms);
     ready.revents = both[0].revents;
     if (count > 0 && both[0].revents == 0) {
         errno = EINTR;  // only the pipe: a signal came

@@ -23,9 +23,10 @@ void open_wake_window(WakeWindow& window)
     (void)sigprocmask(SIG_BLOCK, &handled_signals, &window.outside);
 }
 
-int wait_in_wake_window(WakeWindow& window, pollfd& ready)
+int wait_in_wake_window(WakeWindow& window, pollfd& ready, int timeout_ms)
 {
-    return ppoll(&ready, 1, nullptr, &window.outside);
+    const timespec timeout = {timeout_ms / 1000, timeout_ms % 1000 * 1000000L};
+    return ppoll(&ready, 1, timeout_ms < 0 ? nullptr : &timeout, &window.outside);
 }
 
 void close_wake_window(WakeWindow& window)

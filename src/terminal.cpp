@@ -470,24 +470,6 @@ int echoed_cells(unsigned char c, bool utf8)
     return c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : 0;
 }
 
-bool ends_at_row_start(std::string_view painted, bool started_at_row_start, RowPaint rows)
-{
-    // Neither what paints a row (an erase; spaces and a carriage return, the program's only
-    // one there) nor a carriage return moves the cursor off a fresh row.
-    for (;;) {
-        if (painted.ends_with(kEraseToEndOfRow) || painted.ends_with(kEraseToEndOfScreen)) {
-            painted.remove_suffix(kEraseToEndOfRow.size());
-        } else if (painted.ends_with('\r')) {
-            painted.remove_suffix(1);
-            if (rows == RowPaint::with_spaces)
-                while (painted.ends_with(' ')) painted.remove_suffix(1);
-        } else {
-            break;
-        }
-    }
-    return painted.empty() ? started_at_row_start : painted.ends_with('\n');
-}
-
 Sequence leaving_for_good(bool painting, bool at_row_start)
 {
     Sequence sequence = {};
@@ -499,20 +481,6 @@ Sequence leaving_for_good(bool painting, bool at_row_start)
     else if (painting) put(writer, "\r");
     if (painting) put(writer, kEraseToEndOfScreen);
     sequence.length = writer.length;
-    return sequence;
-}
-
-Sequence leaving_for_a_stop(const Cursor& cursor)
-{
-    if (!cursor.painting) return {};
-    Sequence sequence = leaving_for_good(true, at_row_start(cursor));
-    if (!at_row_start(cursor) && !waits_at_row_end(cursor)) {
-        // Up again, and to the column the cursor stood in.
-        Writer writer = {sequence.bytes, sequence.length, false};
-        put(writer, "\033[A");
-        put_numbered(writer, cursor.column_on_row + 1, 'G');
-        sequence.length = writer.length;
-    }
     return sequence;
 }
 
@@ -536,9 +504,20 @@ Sequence resuming_sequence(const Cursor& cursor)
     return sequence;
 }
 
-std::size_t clean_end(std::string_view bytes, std::size_t at, bool utf8)
+PieceCut cut_piece(const Cursor& cursor, std::string_view text, std::size_t sent,
+                   std::size_t (*sent_size)(std::string_view painted))
 {
-    std::size_t end = 0;
-    while (end < at) end += unit_length(bytes, end, utf8);
-    return end;
+    // The piece painted again a character at a time, which gives the same bytes.
+    PiecePoint at = {0, 0, cursor};
+    while (at.sent < sent && at.taken < text.size()) {
+        char painted[kLongestCharacterOfSpaces];
+        PiecePoint next = at;
+        const std::size_t length = unit_length(text, at.taken, false);
+        const Painted character = paint_piece(next.cursor, text.substr(at.taken, length), painted);
+        next.taken += character.taken;
+        next.sent += sent_size({painted, character.written});
+        if (next.sent > sent) return {at, next};
+        at = next;
+    }
+    return {at, at};
 }

@@ -159,10 +159,25 @@ int echoed_cells(unsigned char c, bool utf8);
 // kLongestCharacterOfSpaces).
 std::size_t paint_row_now(Cursor& cursor, std::span<char> out);
 
-// Returns whether bytes that paint_piece made (or the first of them) leave the cursor at the
-// start of a fresh row: after a line feed, with what paints the row it arrives at and any
-// carriage return; where they are no more than those, where they started.
-bool ends_at_row_start(std::string_view painted, bool started_at_row_start, RowPaint rows);
+// A point between two characters of a piece's text: how much of the text it has taken, how
+// many bytes were sent for them, and where the terminal's cursor is once they are shown.
+struct PiecePoint {
+    std::size_t taken;
+    std::size_t sent;
+    Cursor cursor;
+};
+
+// Where a write that stopped after sent bytes cut a piece that paint_piece made of text from
+// the cursor: the last point between two characters at or before the cut, and the first at or
+// after it (the same point where the cut falls between two). sent_size gives how many bytes
+// painted bytes are sent as: converted, or as they are.
+struct PieceCut {
+    PiecePoint before;
+    PiecePoint after;
+};
+
+PieceCut cut_piece(const Cursor& cursor, std::string_view text, std::size_t sent,
+                   std::size_t (*sent_size)(std::string_view painted));
 
 // A few bytes for the terminal, made at run time.
 struct Sequence {
@@ -172,16 +187,12 @@ struct Sequence {
 
 inline std::string_view view(const Sequence& sequence) { return {sequence.bytes, sequence.length}; }
 
-// The bytes that give the terminal its own colours back for good: the rows below the cursor
-// cleared in the terminal's colours, its own row left as it is painted (a row without text of
-// the program's is cleared from its start), and the cursor then at the start of a fresh row.
-// Without the panel's colours, only the line feed that ends a row with text in it.
+// The bytes that give the terminal its own colours back, at the end and before a stop: the
+// rows below the cursor cleared in the terminal's colours, its own row left as it is painted
+// (a row without text of the program's is cleared from its start), and the cursor then at the
+// start of a fresh row, where whatever the shell writes is in its own colours. Without the
+// panel's colours, only the line feed that ends a row with text in it.
 Sequence leaving_for_good(bool painting, bool at_row_start);
-
-// The bytes that give the terminal its own colours back before a stop, the same but that a
-// cursor in the middle of a row is put back where it was; one that waits at a full row's end
-// goes on to the next, for no erase may be made there. Nothing without the panel's colours.
-Sequence leaving_for_a_stop(const Cursor& cursor);
 
 // The bytes that take the panel up again after a stop: its colours, where it paints, and the
 // cursor at the start of its row, from where paint_below paints the rows.
@@ -196,10 +207,5 @@ Sequence redrawing_sequence(int rows_up);
 // where the terminal fills no erased cell, rows of spaces, height rows at most and as many as
 // out holds. Returns how many bytes it wrote to out.
 std::size_t paint_below(const Cursor& cursor, int height, std::span<char> out);
-
-// Returns where the character or escape sequence that bytes[at] stands in ends (at itself
-// when a character or a sequence starts there): the first point from at on at which the
-// terminal can be given other bytes without cutting one in two. The bytes are UTF-8, or GBK.
-std::size_t clean_end(std::string_view bytes, std::size_t at, bool utf8);
 
 #endif  // PAIBAN_SRC_TERMINAL_H

@@ -1,5 +1,5 @@
-// The terminal's rules: when it gets UTF-8, when colours, the panel's painting, and where a
-// character or a sequence ends.
+// The terminal's rules: when it gets UTF-8, when colours, the panel's painting, and where in
+// a painted piece a write was cut.
 #include "terminal.h"
 
 #include <gtest/gtest.h>
@@ -141,7 +141,7 @@ PAIBAN_INSTANTIATE_TABLE(Table, TerminalRows, kRowPaintCases);
 
 std::string paint(Cursor& cursor, const std::string& bytes)
 {
-    std::string out(bytes.size() * 16, '\0');
+    std::string out((bytes.size() + 1) * kLongestCharacterOfSpaces, '\0');
     const Painted painted = paint_piece(cursor, bytes, out);
     EXPECT_EQ(painted.taken, bytes.size());
     out.resize(painted.written);
@@ -394,18 +394,7 @@ void check_painted_at_width(const std::string& text, int width, std::mt19937& ra
     if (width >= 2) {
         EXPECT_EQ(unpainted_rows(model), "") << width << ": " << escaped(text);
     }
-    // What an ending signal reads off the bytes written: whether they end at a fresh row,
-    // as the painter's cursor says.
-    EXPECT_EQ(ends_at_row_start(shown, true, rows), at_row_start(cursor))
-        << width << ": " << escaped(text);
     const int row = model.row;
-    const int column = model.column;
-    TerminalModel stopped = model;
-    feed(stopped, view(leaving_for_a_stop(cursor)));
-    EXPECT_FALSE(stopped.erased_a_character) << escaped(text);
-    if (column < width) {
-        EXPECT_EQ(std::pair(stopped.row, stopped.column), std::pair(row, column));
-    }
     feed(model, view(leaving_for_good(cursor.painting, at_row_start(cursor))));
     EXPECT_FALSE(model.erased_a_character) << escaped(text);
     EXPECT_EQ(model.column, 0);
@@ -436,35 +425,61 @@ TEST(PaintPanel, AtEveryWidthEveryRowIsPaintedAndNoEraseTakesACharacter)
             }
 }
 
-struct CleanEndCase {
-    const char* name;
-    std::string bytes;
-    bool utf8;
-    std::size_t at;
-    std::size_t end;
-};
-
-const CleanEndCase kCleanEndCases[] = {
-    {"utf8_before_a_character", "a\xe9\x99\x88" "b", true, 1, 1},
-    {"utf8_inside_a_character", "a\xe9\x99\x88" "b", true, 2, 4},
-    {"utf8_at_its_last_byte", "a\xe9\x99\x88" "b", true, 3, 4},
-    {"gbk_inside_a_character", "a\xb3\xc2" "b", false, 2, 3},
-    // A GBK trail byte can look like ASCII; only reading from the start tells.
-    {"gbk_trail_byte_like_ascii", "\xb3\x40\xb3\x40", false, 3, 4},
-    {"inside_a_control_sequence", "x\033[30;107my", true, 4, 10},
-    {"after_the_escape_byte", "x\033[Ky", true, 2, 4},
-    {"sequence_cut_off", "x\033[3", true, 2, 4},
-};
-
-class CleanEnd : public testing::TestWithParam<CleanEndCase> {};
-
-// The end of the character or sequence that stands at the offset.
-TEST_P(CleanEnd, EndsTheUnit)
+// The bytes a painted character is sent as where a GBK character of two bytes becomes three,
+// as in UTF-8.
+std::size_t three_for_a_gbk_character(std::string_view painted)
 {
-    const CleanEndCase& c = GetParam();
-    EXPECT_EQ(clean_end(c.bytes, c.at, c.utf8), c.end);
+    std::size_t size = 0;
+    for (std::size_t at = 0; at < painted.size(); ++at) {
+        const bool pair = static_cast<unsigned char>(painted[at]) >= 0x81 && at + 1 < painted.size();
+        size += pair ? 3 : 1;
+        at += pair ? 1 : 0;
+    }
+    return size;
 }
 
-PAIBAN_INSTANTIATE_TABLE(Table, CleanEnd, kCleanEndCases);
+std::size_t as_painted(std::string_view painted) { return painted.size(); }
+
+bool same_cursor(const Cursor& a, const Cursor& b)
+{
+    return a.column == b.column && a.column_on_row == b.column_on_row && a.width == b.width &&
+           a.row_unpainted == b.row_unpainted && a.painting == b.painting &&
+           a.row_has_text == b.row_has_text && a.row == b.row && a.rows == b.rows &&
+           a.below_unpainted == b.below_unpainted;
+}
+
+// Where a write is cut, anywhere in a piece: the points found lie on each side of the cut, and
+// from either one the rest of the text painted from its cursor is the rest of the piece's
+// bytes, to the same cursor at its end; so a stop can go on from there as if never cut.
+TEST(CutPiece, FindsTheCharactersOnEachSideOfTheCutAndTheCursorAtThem)
+{
+    std::mt19937 random(20270104);
+    for (const RowPaint rows : {RowPaint::every_row, RowPaint::once_below, RowPaint::with_spaces})
+        for (int width = 1; width <= 12; ++width)
+            for (int round = 0; round < 60; ++round) {
+                const std::string text = random_text(random, rows != RowPaint::with_spaces);
+                const Cursor start = fresh_cursor(width, round % 4 != 0, rows);
+                Cursor end = start;
+                const std::string whole = paint(end, text);
+                const auto sent_size = round % 2 == 0 ? as_painted : three_for_a_gbk_character;
+                const std::size_t total = sent_size(whole);
+                for (std::size_t sent = 0; sent <= total; ++sent) {
+                    const PieceCut cut = cut_piece(start, text, sent, sent_size);
+                    ASSERT_LE(cut.before.sent, sent) << escaped(text);
+                    ASSERT_GE(cut.after.sent, sent) << escaped(text);
+                    for (const PiecePoint& point : {cut.before, cut.after}) {
+                        Cursor from = point.cursor;
+                        const std::string rest = paint(from, text.substr(point.taken));
+                        ASSERT_EQ(sent_size(rest), total - point.sent) << escaped(text) << " at " << sent;
+                        ASSERT_TRUE(same_cursor(from, end)) << escaped(text) << " at " << sent;
+                    }
+                    if (sent_size == as_painted) {
+                        Cursor from = cut.before.cursor;
+                        ASSERT_EQ(paint(from, text.substr(cut.before.taken)),
+                                  whole.substr(cut.before.sent)) << escaped(text) << " at " << sent;
+                    }
+                }
+            }
+}
 
 }  // namespace
