@@ -57,7 +57,9 @@ struct TerminalState {
     tcflag_t removed;         // ... and cleared (ECHO) while it holds the terminal
     bool waiting_for_input;   // the program waits for an answer to the prompt
     bool reading_done;        // the program reads nothing more
-    bool repaint_due;         // the screen since the prompt is to be shown again
+    bool repaint_due;         // the screen since the prompt is to be shown again ...
+    bool repainting;          // ... is being shown again: the screen holds ...
+    std::size_t repainted;    // ... this much of the transcript (while not, all of it)
     Cursor cursor;            // where the terminal's cursor is once all written is shown
     int height;               // the terminal's rows, or 0 when unknown
     Transcript transcript;    // what the screen shows from the prompt on
@@ -392,10 +394,19 @@ void continue_alone()
 // for the new width, from the row the prompt starts on: every row from there down painted,
 // and no second prompt however many resizes come. (The rows above it are the terminal's to
 // wrap again as it does.)
+// What the screen shows of the transcript from the prompt's first row to the cursor: nothing
+// where it is yet to be shown again, part of it while it is, else all of it.
+std::string_view transcript_shown()
+{
+    const std::string_view text = transcript_text(state.transcript);
+    if (state.repaint_due) return {};
+    return state.repainting ? part(text, 0, state.repainted) : text;
+}
+
 void redraw_in_place(int old_width)
 {
-    const int rows_up = rows_above_cursor(transcript_text(state.transcript), old_width,
-                                          state.cursor.width, state.streams.rewrap);
+    const int rows_up = rows_above_cursor(transcript_shown(), old_width, state.cursor.width,
+                                          state.streams.rewrap);
     Cursor start = state.cursor;
     start.column = start.column_on_row = 0;
     start.row_has_text = false;
@@ -454,6 +465,7 @@ Shown show(std::string_view text, bool repaint)
         const Shown piece = show_piece(part(text, taken));
         if (piece.error != 0) return {taken, piece.error};
         taken += piece.taken;
+        if (repaint) state.repainted = taken;
     }
     return {taken, 0};
 }
@@ -539,7 +551,10 @@ InputChunk read_at_panel(std::span<char> buffer)
         if (state.repaint_due) {
             state.repaint_due = false;
             drop_half_typed_answer();
+            state.repainting = true;
+            state.repainted = 0;
             (void)show(transcript_text(state.transcript), true);
+            state.repainting = false;  // shown, or to be shown again from its start
             continue;
         }
         // From the background a read of the terminal is refused at once, which stops the
