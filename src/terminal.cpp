@@ -356,7 +356,10 @@ std::size_t paint_below(const Cursor& cursor, int height, std::span<char> out)
         return writer.length;
     }
     // The cursor's row from where it stands, and each row below from its start, as far as the
-    // room goes; a move down stops at the last row, which is then written again.
+    // room goes; a move down stops at the last row, which is then written again. The erase
+    // first makes them rows of their own, which GNU screen would otherwise still join to the
+    // rows it wrapped them from at the last resize, and join again at the next.
+    put(writer, kEraseToEndOfScreen);
     put(writer, "\0337");
     put(writer, spaces(cursor.width - cursor.column_on_row));
     for (int row = 1; row < height; ++row) {

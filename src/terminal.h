@@ -204,8 +204,8 @@ Sequence redrawing_sequence(int rows_up);
 
 // The bytes that paint the rest of the cursor's row and every row below it in the panel's
 // colours, the cursor left where it stands, when painting: an erase to the end of the screen;
-// where the terminal fills no erased cell, rows of spaces, height rows at most and as many as
-// out holds. Returns how many bytes it wrote to out.
+// where the terminal fills no erased cell, the erase and then rows of spaces, height rows at
+// most and as many as out holds. Returns how many bytes it wrote to out.
 std::size_t paint_below(const Cursor& cursor, int height, std::span<char> out);
 
 #endif  // PAIBAN_SRC_TERMINAL_H
