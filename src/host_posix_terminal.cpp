@@ -79,12 +79,24 @@ Standing standing()
     return group == getpgrp() ? Standing::in_front : Standing::in_background;
 }
 
-void read_size()
+// The terminal's columns and rows, 0 where they are not known.
+struct Size {
+    int width;
+    int height;
+};
+
+Size terminal_size()
 {
     winsize size = {};
-    const bool known = ioctl(kStdout, TIOCGWINSZ, &size) == 0;
-    state.cursor.width = known ? size.ws_col : 0;
-    state.height = known ? size.ws_row : 0;
+    if (ioctl(kStdout, TIOCGWINSZ, &size) != 0) return {0, 0};
+    return {size.ws_col, size.ws_row};
+}
+
+void read_size()
+{
+    const Size size = terminal_size();
+    state.cursor.width = size.width;
+    state.height = size.height;
 }
 
 // The panel shown, painted where the terminal takes colours; or away, painting nothing.
@@ -417,23 +429,15 @@ void redraw_in_place(int old_width)
 void change_width()
 {
     const int old_width = state.cursor.width;
-    read_size();
-    const int width = state.cursor.width;
-    if (width == old_width) return;
+    const Size size = terminal_size();
+    state.height = size.height;
+    if (size.width == old_width) return;
     if (state.waiting_for_input && state.cursor.painting) {
+        state.cursor.width = size.width;
         redraw_in_place(old_width);
         return;
     }
-    // The cursor's row is painted to its new end (and where the rows below were painted once,
-    // those too), at once unless the cursor may stand on the row's last character, which an
-    // erase there would take away: then after the next character.
-    const bool waited = state.cursor.column_on_row >= (width < old_width ? width : old_width);
-    if (width > 0 && state.cursor.column_on_row > width) state.cursor.column_on_row = width;
-    if (state.cursor.rows == RowPaint::once_below)
-        state.cursor.below_unpainted = true;
-    else
-        state.cursor.row_unpainted = true;
-    if (!waited) paint_now();
+    if (cursor_resized(state.cursor, size.width)) paint_now();
 }
 
 // Acts on every signal recorded; called only where the terminal's cursor is known: between

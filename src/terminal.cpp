@@ -447,6 +447,18 @@ int rows_above_cursor(std::string_view text, int painted_width, int width, Rewra
     }
 }
 
+bool cursor_resized(Cursor& cursor, int width)
+{
+    const bool waited = cursor.column_on_row >= std::min(width, cursor.width);
+    cursor.width = width;
+    if (width > 0 && cursor.column_on_row > width) cursor.column_on_row = width;
+    if (cursor.rows == RowPaint::once_below)
+        cursor.below_unpainted = true;
+    else
+        cursor.row_unpainted = true;
+    return !waited;
+}
+
 void cursor_after_echo(Cursor& cursor, std::span<const char> typed, bool utf8)
 {
     for (const char c : typed) {

@@ -137,6 +137,12 @@ constexpr std::size_t kLongestCharacterOfSpaces = 2 * (kWidestRowOfSpaces + 16) 
 // kLongestCharacterOfSpaces where rows are written with spaces).
 Painted paint_piece(Cursor& cursor, std::string_view text, std::span<char> out);
 
+// The terminal is now width columns wide: the cursor's row wants painting to its new end (and
+// where the rows below were painted once, those too). Returns whether it can be painted at
+// once: not where the cursor may stand on the row's last character (it waited at a full row's
+// end), which an erase there would take away; it is then painted after the next character.
+bool cursor_resized(Cursor& cursor, int width);
+
 // Returns how many rows above the cursor's the text starts, which was painted from the start
 // of a row at painted_width, once the terminal is width columns wide: the rows as they were
 // painted, where the terminal keeps its rows on a resize; where it wraps them again with the

@@ -281,6 +281,48 @@ TEST(RowsAboveCursor, WhereTheTerminalWrapsItsTextAgain)
     EXPECT_EQ(rows_above_cursor(std::string(22, 'x'), 20, 80, Rewrap::text), 0);
 }
 
+struct ResizeCase {
+    const char* name;
+    int old_width;
+    int column;  // on the row; the old width itself while the cursor waits at a full row's end
+    int width;
+    bool painted_at_once;
+    int column_after;
+};
+
+const ResizeCase kResizeCases[] = {
+    {"widened_in_the_middle_of_a_row", 20, 5, 30, true, 5},
+    {"narrowed_with_room_left", 20, 5, 10, true, 5},
+    // The cursor may stand on the last character of the row it filled: an erase there would
+    // take that character away, so the row is painted after the next one.
+    {"widened_while_waiting_at_a_full_row", 20, 20, 30, false, 20},
+    {"narrowed_to_where_the_cursor_stands", 20, 10, 10, false, 10},
+    {"narrowed_past_the_cursor", 20, 15, 10, false, 10},
+    {"from_an_unknown_width", 0, 5, 30, false, 5},
+};
+
+class CursorResized : public testing::TestWithParam<ResizeCase> {};
+
+// Where the cursor's row is painted to its new end: at once, or after the next character.
+TEST_P(CursorResized, PaintsTheRowAtOnceUnlessTheCursorMayStandOnItsLastCharacter)
+{
+    const ResizeCase& c = GetParam();
+    for (const RowPaint rows : {RowPaint::every_row, RowPaint::once_below, RowPaint::with_spaces}) {
+        Cursor cursor = fresh_cursor(c.old_width, true, rows);
+        cursor.row_unpainted = false;
+        cursor.row_has_text = true;
+        cursor.column = cursor.column_on_row = c.column;
+        EXPECT_EQ(cursor_resized(cursor, c.width), c.painted_at_once);
+        EXPECT_EQ(cursor.width, c.width);
+        EXPECT_EQ(cursor.column_on_row, c.column_after);
+        // Where the rows below were painted once, they wait too; else the cursor's row alone.
+        EXPECT_EQ(cursor.below_unpainted, rows == RowPaint::once_below);
+        EXPECT_EQ(cursor.row_unpainted, rows != RowPaint::once_below);
+    }
+}
+
+PAIBAN_INSTANTIATE_TABLE(Table, CursorResized, kResizeCases);
+
 TEST(CursorAfterEcho, FollowsTheTypedCharactersAndTheLineEnd)
 {
     Cursor cursor = fresh_cursor();
