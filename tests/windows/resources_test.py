@@ -31,9 +31,13 @@ class VersionInformation(unittest.TestCase):
         self.assertEqual(self.values["OriginalFilename"], "paiban.exe")
         self.assertEqual(self.values["ProductVersion"], VERSION)
         self.assertEqual(self.values["FileVersion"], VERSION)
-        self.assertIn("for 64-bit Windows", self.values["FileDescription"])
+        self.assertIn("for 64-bit Windows", self.values["Comments"])
         numbers = [int(n) for n in self.numbers.split(",")]
         self.assertEqual(numbers, ([int(n) for n in VERSION.split(".")] + [0, 0, 0])[:4])
+
+    def test_describes_the_file_by_the_name_task_manager_shows(self):
+        # Task Manager names a process by its FileDescription: a sentence there would be cut.
+        self.assertEqual(self.values["FileDescription"], "paiban")
 
     def test_has_the_copyright_line_of_the_project(self):
         with open(COPYRIGHT, encoding="utf-8") as file:
