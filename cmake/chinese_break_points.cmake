@@ -7,8 +7,10 @@
 # characters, after a closing mark (，。）) and before an opening one (（“), but none that
 # would begin a line with a closing mark or end one with an opening mark. A line that ends
 # with a full-width mark goes on without the space that a line end makes (\c), as Chinese
-# puts none after its marks. Requests, macro lines and the NAME section, which man's index
-# reads, are left as they are. The source stays readable without either.
+# puts none after its marks; where a font macro's text follows a closing mark so (.BR LC_ALL
+# 、 then .B LC_CTYPE), the break point goes after the mark, since the macro line takes none.
+# Requests, macro lines and the NAME section, which man's index reads, are left as they are
+# otherwise. The source stays readable without either.
 function(paiban_add_break_points source output)
   # Chinese characters and marks are three bytes in UTF-8: U+3000 to U+9FFF (lead byte E3
   # to E9), the full-width forms from U+FF00 (EF), and the quotation marks U+201C and
@@ -48,6 +50,13 @@ function(paiban_add_break_points source output)
       set(in_name FALSE)
       if(line MATCHES "^\\.SH +\"?名称")
         set(in_name TRUE)
+      endif()
+    endif()
+    if(goes_on AND line MATCHES "^\\.(B|I|BR|BI|IB|IR|RB|RI) +\"?${mark}?" AND NOT in_name)
+      # Unless that text starts with a closing mark, which no line may begin with.
+      list(FIND closing "${CMAKE_MATCH_2}" closing_first)
+      if(closing_first EQUAL -1)
+        string(REGEX REPLACE "\\\\c\n$" "\\\\:\\\\c\n" result "${result}")
       endif()
     endif()
     if(NOT line MATCHES "^[.']" AND NOT in_name)

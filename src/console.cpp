@@ -77,7 +77,7 @@ ConsoleEnding console_close()
     // program changed at the terminal is given back all the same.
     console.host->give_display_back();
     console.input.next = console.input.end;
-    return {console.output.error, console.input.error};
+    return {console.output.error, console.input.error, console.input.utf16};
 }
 
 void write_error_line(std::string_view text, int error)

@@ -40,10 +40,12 @@ void write_prompt(std::string_view text);
 // The output buffer, which the report fills directly on its hot path.
 OutputBuffer& console_output();
 
-// How the session's streams ended: each an error code, or 0.
+// How the session's streams ended: each an error code, or 0; and whether the input was
+// left unread for starting with a UTF-16 mark.
 struct ConsoleEnding {
     int output_error;
     int input_error;
+    bool input_utf16;
 };
 
 // Writes all pending output, gives the terminal back where the host took it (its own colours,

@@ -15,31 +15,37 @@ struct GbkCharacter {
 // Every non-ASCII character of the texts, in code point order. A test checks each against
 // the C library's iconv.
 inline constexpr GbkCharacter kGbkCharacters[] = {
-    {U'一', 0xd2bb}, {U'下', 0xcfc2}, {U'不', 0xb2bb}, {U'中', 0xd6d0}, {U'之', 0xd6ae},
-    {U'了', 0xc1cb}, {U'人', 0xc8cb}, {U'以', 0xd2d4}, {U'们', 0xc3c7}, {U'任', 0xc8ce},
-    {U'休', 0xd0dd}, {U'位', 0xcebb}, {U'何', 0xbace}, {U'作', 0xd7f7}, {U'你', 0xc4e3},
-    {U'先', 0xcfc8}, {U'入', 0xc8eb}, {U'再', 0xd4d9}, {U'写', 0xd0b4}, {U'准', 0xd7bc},
-    {U'出', 0xb3f6}, {U'别', 0xb1f0}, {U'到', 0xb5bd}, {U'前', 0xc7b0}, {U'取', 0xc8a1},
-    {U'只', 0xd6bb}, {U'各', 0xb8f7}, {U'合', 0xbacf}, {U'后', 0xbaf3}, {U'吴', 0xcee2},
-    {U'员', 0xd4b1}, {U'周', 0xd6dc}, {U'回', 0xbbd8}, {U'围', 0xcea7}, {U'在', 0xd4da},
-    {U'失', 0xcaa7}, {U'孙', 0xcbef}, {U'完', 0xcdea}, {U'实', 0xcab5}, {U'对', 0xb6d4},
+    {U'一', 0xd2bb}, {U'下', 0xcfc2}, {U'不', 0xb2bb}, {U'中', 0xd6d0}, {U'为', 0xceaa},
+    {U'之', 0xd6ae}, {U'了', 0xc1cb}, {U'人', 0xc8cb}, {U'以', 0xd2d4}, {U'们', 0xc3c7},
+    {U'件', 0xbcfe}, {U'任', 0xc8ce}, {U'休', 0xd0dd}, {U'传', 0xb4ab}, {U'位', 0xcebb},
+    {U'何', 0xbace}, {U'作', 0xd7f7}, {U'你', 0xc4e3}, {U'先', 0xcfc8}, {U'入', 0xc8eb},
+    {U'再', 0xd4d9}, {U'写', 0xd0b4}, {U'准', 0xd7bc}, {U'出', 0xb3f6}, {U'别', 0xb1f0},
+    {U'到', 0xb5bd}, {U'前', 0xc7b0}, {U'取', 0xc8a1}, {U'另', 0xc1ed}, {U'只', 0xd6bb},
+    {U'各', 0xb8f7}, {U'合', 0xbacf}, {U'后', 0xbaf3}, {U'吴', 0xcee2}, {U'员', 0xd4b1},
+    {U'周', 0xd6dc}, {U'回', 0xbbd8}, {U'围', 0xcea7}, {U'在', 0xd4da}, {U'失', 0xcaa7},
+    {U'存', 0xb4e6}, {U'孙', 0xcbef}, {U'完', 0xcdea}, {U'实', 0xcab5}, {U'对', 0xb6d4},
     {U'就', 0xbecd}, {U'展', 0xd5b9}, {U'工', 0xb9a4}, {U'己', 0xbcba}, {U'并', 0xb2a2},
-    {U'得', 0xb5c3}, {U'想', 0xcfeb}, {U'意', 0xd2e2}, {U'成', 0xb3c9}, {U'所', 0xcbf9},
-    {U'择', 0xd4f1}, {U'排', 0xc5c5}, {U'数', 0xcafd}, {U'新', 0xd0c2}, {U'日', 0xc8d5},
-    {U'星', 0xd0c7}, {U'有', 0xd3d0}, {U'期', 0xc6da}, {U'李', 0xc0ee}, {U'束', 0xcaf8},
-    {U'来', 0xc0b4}, {U'标', 0xb1ea}, {U'次', 0xb4ce}, {U'欢', 0xbbb6}, {U'没', 0xc3bb},
-    {U'注', 0xd7a2}, {U'特', 0xccd8}, {U'现', 0xcfd6}, {U'班', 0xb0e0}, {U'的', 0xb5c4},
-    {U'系', 0xcfb5}, {U'组', 0xd7e9}, {U'结', 0xbde1}, {U'统', 0xcdb3}, {U'能', 0xc4dc},
+    {U'序', 0xd0f2}, {U'得', 0xb5c3}, {U'想', 0xcfeb}, {U'意', 0xd2e2}, {U'成', 0xb3c9},
+    {U'或', 0xbbf2}, {U'所', 0xcbf9}, {U'把', 0xb0d1}, {U'择', 0xd4f1}, {U'排', 0xc5c5},
+    {U'数', 0xcafd}, {U'文', 0xcec4}, {U'新', 0xd0c2}, {U'无', 0xcede}, {U'日', 0xc8d5},
+    {U'星', 0xd0c7}, {U'是', 0xcac7}, {U'有', 0xd3d0}, {U'期', 0xc6da}, {U'本', 0xb1be},
+    {U'李', 0xc0ee}, {U'束', 0xcaf8}, {U'来', 0xc0b4}, {U'标', 0xb1ea}, {U'次', 0xb4ce},
+    {U'欢', 0xbbb6}, {U'没', 0xc3bb}, {U'法', 0xb7a8}, {U'注', 0xd7a2}, {U'特', 0xccd8},
+    {U'现', 0xcfd6}, {U'班', 0xb0e0}, {U'用', 0xd3c3}, {U'的', 0xb5c4}, {U'码', 0xc2eb},
+    {U'程', 0xb3cc}, {U'管', 0xb9dc}, {U'系', 0xcfb5}, {U'组', 0xd7e9}, {U'结', 0xbde1},
+    {U'给', 0xb8f8}, {U'统', 0xcdb3}, {U'编', 0xb1e0}, {U'者', 0xd5df}, {U'能', 0xc4dc},
     {U'自', 0xd7d4}, {U'范', 0xb7b6}, {U'要', 0xd2aa}, {U'请', 0xc7eb}, {U'读', 0xb6c1},
     {U'败', 0xb0dc}, {U'赵', 0xd5d4}, {U'起', 0xc6f0}, {U'车', 0xb3b5}, {U'轮', 0xc2d6},
-    {U'输', 0xcae4}, {U'迎', 0xd3ad}, {U'进', 0xbdf8}, {U'选', 0xd1a1}, {U'重', 0xd6d8},
-    {U'钱', 0xc7ae}, {U'陈', 0xb3c2}, {U'，', 0xa3ac},
+    {U'输', 0xcae4}, {U'过', 0xb9fd}, {U'迎', 0xd3ad}, {U'进', 0xbdf8}, {U'选', 0xd1a1},
+    {U'通', 0xcda8}, {U'道', 0xb5c0}, {U'重', 0xd6d8}, {U'钱', 0xc7ae}, {U'陈', 0xb3c2},
+    {U'，', 0xa3ac}, {U'：', 0xa3ba},
 };
 
 // A text converted to GBK, held by value so that it can be made at compile time. A text
-// longer than the capacity stops the build at the write past the end of bytes.
+// longer than the capacity stops the build at the write past the end of bytes. The longest
+// is the line that says the input is UTF-16.
 struct GbkText {
-    static constexpr std::size_t kCapacity = 64;
+    static constexpr std::size_t kCapacity = 128;
     char bytes[kCapacity];
     std::size_t size;
 

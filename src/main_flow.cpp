@@ -9,8 +9,8 @@
 namespace {
 
 // Closes the console and says on standard error why the run could not end as it should:
-// output that could not be written first, since nothing after it was seen, then a failed
-// read, then input that ended too soon.
+// output that could not be written first, since nothing after it was seen, then input in
+// UTF-16, then a failed read, then input that ended too soon.
 int end_session(bool entries_complete)
 {
     const ConsoleEnding ending = console_close();
@@ -21,7 +21,9 @@ int end_session(bool entries_complete)
         return 1;
     }
     if (entries_complete) return 0;
-    if (ending.input_error != 0)
+    if (ending.input_utf16)
+        write_error_line(kInputIsUtf16, 0);
+    else if (ending.input_error != 0)
         write_error_line(kReadFailed, ending.input_error);
     else
         write_error_line(kInputEnded, 0);

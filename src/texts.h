@@ -75,6 +75,11 @@ inline constexpr std::string_view kNoSchedule =
 // Standard error, when the input ends before the seventh employee is done.
 inline constexpr std::string_view kInputEnded = u8"输入在排班完成之前就结束了"_gbk;
 
+// Standard error, when the input starts with UTF-16's mark (Notepad's "Unicode", what
+// PowerShell 5.1's > writes): its cause and the fixes README.txt gives.
+inline constexpr std::string_view kInputIsUtf16 =
+    u8"输入是 UTF-16 编码，无法读取：请把文件另存为 ANSI 或 UTF-8 编码，或者用 Get-Content 读出后通过管道传给本程序"_gbk;
+
 // Standard error, before the system's description of a failed write or read.
 inline constexpr std::string_view kWriteFailed = u8"写入标准输出失败: "_gbk;
 inline constexpr std::string_view kReadFailed = u8"读取标准输入失败: "_gbk;

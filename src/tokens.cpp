@@ -32,19 +32,35 @@ int next_byte(TokenReader& reader, InputSource source)
 // PowerShell 5.1's -Encoding UTF8).
 constexpr unsigned char kUtf8Mark[] = {0xef, 0xbb, 0xbf};
 
-// Skips the UTF-8 mark that may open the input, so that the first number is not glued to it.
-// Returns the byte after it, or the first byte where the input does not start with the mark;
-// sets broken when it starts with only part of the mark, whose bytes then begin a bad token.
-int skip_utf8_mark(TokenReader& reader, InputSource source, bool& broken)
+// The mark of UTF-16 in either byte order (Notepad's "Unicode", PowerShell 5.1's > and
+// Out-File); UTF-32 LE starts with UTF-16 LE's.
+bool is_utf16_mark(int first, int second)
 {
+    return (first == 0xff && second == 0xfe) || (first == 0xfe && second == 0xff);
+}
+
+// What the input starts with.
+enum class Opening { text, bad_token, utf16 };
+
+// Reads the start of the input into c: past the UTF-8 mark that may open it, so that the first
+// number is not glued to it, or else its first byte. Part of the UTF-8 mark, or one byte of
+// a UTF-16 mark without the other, begins a bad token, which goes on at c. After a whole
+// UTF-16 mark nothing is read: its text would come as words of NUL bytes, each a bad token,
+// and the run would end on a screen of out-of-range messages that name the wrong cause.
+Opening read_opening(TokenReader& reader, InputSource source, int& c)
+{
+    c = next_byte(reader, source);
+    if (c == 0xff || c == 0xfe) {
+        const int first = c;
+        c = next_byte(reader, source);
+        return is_utf16_mark(first, c) ? Opening::utf16 : Opening::bad_token;
+    }
     std::size_t matched = 0;
-    int c = next_byte(reader, source);
     while (matched < sizeof kUtf8Mark && c == kUtf8Mark[matched]) {
         ++matched;
         c = next_byte(reader, source);
     }
-    broken = matched > 0 && matched < sizeof kUtf8Mark;
-    return c;
+    return matched > 0 && matched < sizeof kUtf8Mark ? Opening::bad_token : Opening::text;
 }
 
 }  // namespace
@@ -54,16 +70,28 @@ void reset_token_reader(TokenReader& reader)
     reader.next = reader.end = 0;
     reader.ended = false;
     reader.at_start = true;
+    reader.utf16 = false;
     reader.error = 0;
 }
 
 Token read_token(TokenReader& reader, InputSource source)
 {
-    bool broken_mark = false;
-    int c = reader.at_start ? skip_utf8_mark(reader, source, broken_mark)
-                            : next_byte(reader, source);
-    reader.at_start = false;
-    if (broken_mark) {
+    if (reader.utf16) return {TokenKind::end, 0};
+    int c = 0;
+    Opening opening = Opening::text;
+    if (reader.at_start) {
+        opening = read_opening(reader, source, c);
+        reader.at_start = false;
+    } else {
+        c = next_byte(reader, source);
+    }
+    if (opening == Opening::utf16) {
+        // What was read after the mark stays unparsed, to be given back like any input read
+        // ahead.
+        reader.utf16 = true;
+        return {TokenKind::end, 0};
+    }
+    if (opening == Opening::bad_token) {
         while (c != -1 && !is_blank(c)) c = next_byte(reader, source);
         return {TokenKind::bad, 0};
     }

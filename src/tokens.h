@@ -1,6 +1,6 @@
 // Number tokens from input bytes: white-space separated words, each a decimal integer that
-// fits in 32 bits or a bad token; a UTF-8 mark at the very start of the input is skipped.
-// Pure: the bytes come from a source it is given.
+// fits in 32 bits or a bad token; a UTF-8 mark at the very start of the input is skipped, and
+// a UTF-16 mark there ends the input. Pure: the bytes come from a source it is given.
 #ifndef PAIBAN_SRC_TOKENS_H
 #define PAIBAN_SRC_TOKENS_H
 
@@ -29,6 +29,7 @@ struct TokenReader {
     std::size_t end;   // the end of the bytes read
     bool ended;        // the source ended or failed; it is not asked again
     bool at_start;     // nothing has been parsed yet: a UTF-8 mark may come first
+    bool utf16;        // the input starts with a UTF-16 mark: nothing after it is parsed
     int error;         // the source's error code when it failed, else 0
 };
 
@@ -36,6 +37,7 @@ struct TokenReader {
 void reset_token_reader(TokenReader& reader);
 
 // Returns the next token, asking the source for more bytes whenever those read are used up.
+// Input that starts with a UTF-16 mark (FF FE or FE FF) ends at the mark, and utf16 is set.
 Token read_token(TokenReader& reader, InputSource source);
 
 // Returns how many bytes were read ahead and never parsed.

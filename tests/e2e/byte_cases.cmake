@@ -29,7 +29,14 @@ set(PAIBAN_BYTE_CASES
   end_of_input_in_count_retry     1
   end_of_input_in_day_list        1
   end_of_input_after_day_restart  1
-  utf16_input                     1)
+  utf16_input                     1
+  utf16_mark_after_the_start      0)
+
+# Inputs that start with a UTF-16 mark, each cases/NAME.in, which end as utf16_input (UTF-16
+# LE with CR LF, as Notepad saves "Unicode") ends, with its .out and .err: LE with LF, BE
+# with either line end, the mark alone, and UTF-32 LE, which begins with UTF-16 LE's mark.
+set(PAIBAN_UTF16_CASES utf16_lf_input utf16_be_input utf16_be_lf_input utf16_mark_alone
+  utf32_input)
 
 # Cases whose output is too large to keep, each with its exit status and the size and
 # SHA-256 of its standard output as written with LF and, on Windows, with CR LF, kept as
@@ -61,9 +68,10 @@ set(PAIBAN_MARKED_CASES one_schedule crlf_input input_after_last_day_unread
 set(PAIBAN_JOINED_CASES end_of_input_in_count_retry end_of_input_in_day_list
   end_of_input_at_start)
 
-# Adds every case as PREFIX.NAME, the marked ones again as PREFIX.utf8_mark.NAME and the
-# joined ones as PREFIX.joined_file.NAME and PREFIX.joined_pipe.NAME, run against PROGRAM with the test ENVIRONMENT given. A
-# program built for Windows runs under CMAKE_CROSSCOMPILING_EMULATOR and writes CR LF.
+# Adds every case (the UTF-16 ones too) as PREFIX.NAME, the marked ones again as
+# PREFIX.utf8_mark.NAME and the joined ones as PREFIX.joined_file.NAME and
+# PREFIX.joined_pipe.NAME, run against PROGRAM with the test ENVIRONMENT given. A program
+# built for Windows runs under CMAKE_CROSSCOMPILING_EMULATOR and writes CR LF.
 function(paiban_add_byte_cases prefix program)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "ENVIRONMENT")
   # The emulator's command line stays one argument of the command, a list for run_case.cmake.
@@ -89,6 +97,13 @@ function(paiban_add_byte_cases prefix program)
       COMMAND ${run} ${case_${name}}
               -DWORK=${CMAKE_BINARY_DIR}/e2e-work/${prefix}.${name} -P ${PAIBAN_RUN_CASE})
   endwhile()
+  foreach(name IN LISTS PAIBAN_UTF16_CASES)
+    add_test(NAME ${prefix}.${name}
+      COMMAND ${run} -DINPUT=${PAIBAN_CASES_DIR}/${name}.in -DSTATUS=1
+              -DEXPECTED_STDOUT=${PAIBAN_CASES_DIR}/utf16_input.out
+              -DEXPECTED_STDERR=${PAIBAN_CASES_DIR}/utf16_input.err
+              -DWORK=${CMAKE_BINARY_DIR}/e2e-work/${prefix}.${name} -P ${PAIBAN_RUN_CASE})
+  endforeach()
   foreach(name IN LISTS PAIBAN_DIGEST_CASES)
     set(case_${name} -DINPUT=${PAIBAN_CASES_DIR}/${name}.in
         -DSTATUS=${PAIBAN_DIGEST_${name}_STATUS}

@@ -57,7 +57,8 @@ const HostileCase kHostileCases[] = {
     {"ten_megabytes_of_zeros_then_7", std::string(10'000'000, '0') + "7 1 1 1 1 1 1 1",
      "7 1 1 1 1 1 1 1", 0},
     {"nul_bytes", std::string("\0 \0\0 1\0 1 1", 11), "1 1", 3},
-    {"invalid_utf8_and_gbk_bytes", "\xff\xfe \x80 \xc3\x28 \xa3\xb1 \xd5 1 1", "1 1", 5},
+    // FF FE as the first bytes would be UTF-16's mark; after them they are bytes like any.
+    {"invalid_utf8_and_gbk_bytes", "\x80 \xff\xfe \xc3\x28 \xa3\xb1 \xd5 1 1", "1 1", 5},
     {"just_beyond_32_bits", "-2147483649 2147483648 4294967297 1 1", "1 1", 3},
     {"a_million_bad_tokens",
      [] {

@@ -4,7 +4,10 @@
 // set): the Windows build under wine, say. A cross build drives its own program under its
 // emulator (qemu-user).
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -82,6 +85,33 @@ TEST(PipeSession, EachPromptArrivesBeforeItsAnswerIsSent)
     const std::string report = reference_block({{1, 2, 3, 4, 5, 6, 7}});
     EXPECT_TRUE(same_bytes(receive_rest(child, 10000), as_written(report)));
     EXPECT_EQ(wait_for(child), 0);
+}
+
+// Waits until the program has read everything sent to it, at most timeout_ms; false when it
+// has not.
+bool wait_until_read(const Child& child, int timeout_ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        int unread = 0;
+        if (ioctl(child.input, FIONREAD, &unread) != 0) return false;
+        if (unread == 0) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        usleep(1000);
+    }
+}
+
+// A UTF-16 mark in two pieces, the second once the program has read the first, with the input
+// left open: the run ends at the mark, waiting for nothing more.
+TEST(PipeSession, AUtf16MarkEndsTheRunWithoutWaitingForMoreInput)
+{
+    Child child = start_piped(command());
+    if (!expect_prompt(child, reference_banner() + reference_count_prompt(0))) return;
+    send(child, "\xff");
+    EXPECT_TRUE(wait_until_read(child, 10000)) << "the first byte of the mark was not read";
+    send(child, "\xfe");
+    EXPECT_EQ(receive_rest(child, 10000), "");
+    EXPECT_EQ(wait_within(child, 10000), 1);
 }
 
 }  // namespace

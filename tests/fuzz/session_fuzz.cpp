@@ -1,7 +1,7 @@
 // Fuzz target: a whole session, the seven entries and the report, over arbitrary input
 // bytes. It must never crash, never read out of bounds and never wait without consuming
-// input; and every byte of the report must be what the tests' reference writer makes of the
-// same table.
+// input, nor read past the first piece of an input that starts with a UTF-16 mark; and every
+// byte of the report must be what the tests' reference writer makes of the same table.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,10 +21,13 @@ namespace {
 const uint8_t* input_bytes;
 size_t input_left;
 
+// The size of the pieces the input is handed over in.
+constexpr size_t kPiece = 7;
+
 // Hands the input over in small pieces, so that tokens cross the reader's buffer edges.
 InputChunk read_input(std::span<char> buffer)
 {
-    size_t count = input_left < 7 ? input_left : 7;
+    size_t count = input_left < kPiece ? input_left : kPiece;
     if (count > buffer.size()) count = buffer.size();
     std::memcpy(buffer.data(), input_bytes, count);
     input_bytes += count;
@@ -119,6 +122,15 @@ void check_report(const PreferenceTable& table)
     if (!expected.pending.empty() || make_more()) std::abort();  // the report wrote too little
 }
 
+// How much of the input a run that stops early must have taken: all of it, but for input in
+// UTF-16, which ends at its mark, the piece that brought the mark.
+size_t taken_by_an_early_stop(const uint8_t* data, size_t size)
+{
+    const bool utf16 = size >= 2 && ((data[0] == 0xff && data[1] == 0xfe) ||
+                                     (data[0] == 0xfe && data[1] == 0xff));
+    return utf16 && size > kPiece ? kPiece : size;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -133,8 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int e = 0; e < kEmployeeCount; ++e)
             if (table.pick_counts[e] < 1 || table.pick_counts[e] > 7) std::abort();
         check_report(table);
-    } else if (status != 1 || input_left != 0) {
-        std::abort();  // a run may only stop early when the whole input is used up
+    } else if (status != 1 || size - input_left != taken_by_an_early_stop(data, size)) {
+        std::abort();  // a run may only stop early when the input is used up or is UTF-16
     }
     return 0;
 }

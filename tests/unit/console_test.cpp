@@ -59,6 +59,21 @@ TEST(Closing, GivesUnreadInputAndTheTerminalsColoursBack)
     EXPECT_EQ(ending.output_error, 0);
 }
 
+TEST(Closing, SaysThatTheInputWasUtf16AndGivesBackWhatFollowedItsMark)
+{
+    use_memory_host(std::string("\xff\xfe" "1\0 \0" "3\0", 8));
+    EXPECT_EQ(read_token().kind, TokenKind::end);
+    const ConsoleEnding ending = console_close();
+    EXPECT_TRUE(ending.input_utf16);
+    EXPECT_EQ(ending.input_error, 0);
+    EXPECT_EQ(input_given_back(), 6u);
+    // An input that merely ends is no UTF-16.
+    use_memory_host("1");
+    read_token();
+    read_token();
+    EXPECT_FALSE(console_close().input_utf16);
+}
+
 TEST(Closing, AfterAFailedWriteGivesTheTerminalBackAllTheSame)
 {
     // Nothing more of the program's output reaches an output that failed, but what the

@@ -33,6 +33,7 @@ const SessionCase kSessionCases[] = {
     {"day_list_restart", 0, false},
     {"no_schedule", 0, false},
     {"end_of_input_in_day_list", 1, true},
+    {"utf16_input", 1, true},
 };
 
 class Session : public testing::TestWithParam<SessionCase> {};

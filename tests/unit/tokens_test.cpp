@@ -59,6 +59,7 @@ struct TokenCase {
     const char* name;
     std::string input;
     std::vector<std::string> tokens;
+    bool utf16 = false;  // the input ends at a UTF-16 mark
 };
 
 const TokenCase kTokenCases[] = {
@@ -96,20 +97,38 @@ const TokenCase kTokenCases[] = {
     {"utf8_mark_cut_short_then_blank", "\xef 7", {"bad", "7"}},
     {"utf8_mark_cut_short_at_the_end", "\xef\xbb", {"bad"}},
     {"utf8_mark_wrong_last_byte", "\xef\xbb\xbe" "7 1", {"bad", "1"}},
-    // UTF-16 (Notepad's "Unicode") is not read: every word holds NUL bytes.
-    {"utf16_with_its_mark", std::string("\xff\xfe" "7\0 \0" "1\0", 8), {"bad", "bad"}},
+    // UTF-16 (Notepad's "Unicode") is not read: the input ends at its mark, in either byte
+    // order and with either line end, and so does UTF-32 LE, which begins with the same.
+    {"utf16_le_crlf", std::string("\xff\xfe" "1\0 \0" "3\0\r\0\n\0" "1\0", 14), {}, true},
+    {"utf16_le_lf", std::string("\xff\xfe" "1\0 \0" "3\0\n\0" "1\0", 12), {}, true},
+    {"utf16_be_crlf", std::string("\xfe\xff" "\0" "1\0 \0" "3\0\r\0\n\0" "1", 14), {}, true},
+    {"utf16_be_lf", std::string("\xfe\xff" "\0" "1\0 \0" "3\0\n\0" "1", 12), {}, true},
+    {"utf16_le_mark_alone", "\xff\xfe", {}, true},
+    {"utf16_be_mark_alone", "\xfe\xff", {}, true},
+    {"utf32_le", std::string("\xff\xfe\0\0" "7\0\0\0", 8), {}, true},
+    // Anywhere else those bytes are an ordinary bad token, and so is one of them alone.
+    {"utf16_mark_after_a_blank", " \xff\xfe" "7 1", {"bad", "1"}},
+    {"utf16_mark_after_a_number", "7 \xfe\xff", {"7", "bad"}},
+    {"utf16_mark_after_the_utf8_mark", "\xef\xbb\xbf\xff\xfe" "7 1", {"bad", "1"}},
+    {"utf16_mark_twice_in_one_byte_order", "\xff\xff\xfe 7", {"bad", "7"}},
+    {"utf16_mark_first_byte_then_a_number", "\xfe" "7 1", {"bad", "1"}},
+    {"utf16_mark_first_byte_then_blank", "\xff 7", {"bad", "7"}},
+    {"utf16_mark_first_byte_alone", "\xff", {"bad"}},
+    {"utf16_mark_bytes_repeated", "\xfe\xfe 7", {"bad", "7"}},
 };
 
 class Tokens : public testing::TestWithParam<TokenCase> {};
 
-// The tokens are the same read in one piece, byte by byte, and in reads that cut the mark.
+// The tokens, and where the input ends, are the same read in one piece, byte by byte, and in
+// reads that cut the mark.
 TEST_P(Tokens, Read)
 {
     const TokenCase& c = GetParam();
-    EXPECT_EQ(tokens_of(c.input, 1 << 20), c.tokens);
-    EXPECT_EQ(tokens_of(c.input, 1), c.tokens);
-    EXPECT_EQ(tokens_of(c.input, 2), c.tokens);
-    EXPECT_EQ(tokens_of(c.input, 3), c.tokens);
+    for (const std::size_t chunk : {std::size_t{1} << 20, std::size_t{1}, std::size_t{2},
+                                    std::size_t{3}}) {
+        EXPECT_EQ(tokens_of(c.input, chunk), c.tokens) << "in reads of " << chunk;
+        EXPECT_EQ(reader.utf16, c.utf16) << "in reads of " << chunk;
+    }
 }
 
 PAIBAN_INSTANTIATE_TABLE(Table, Tokens, kTokenCases);
@@ -146,6 +165,33 @@ TEST(TokenReaderMark, IsParsedWithTheFirstToken)
     start("\xef\xbb\xbf" "1 23");
     EXPECT_EQ(read_token(reader, read_source).value, 1);
     EXPECT_EQ(unparsed_bytes(reader), 2u);  // "23": the mark is not given back
+}
+
+TEST(TokenReaderUtf16, ReadsNothingAfterTheMark)
+{
+    // In one read, what came after the mark stays unparsed, to be given back.
+    start(std::string("\xff\xfe" "7\0 \0", 6));
+    EXPECT_EQ(read_token(reader, read_source).kind, TokenKind::end);
+    EXPECT_EQ(read_token(reader, read_source).kind, TokenKind::end);
+    EXPECT_EQ(source_reads, 1);
+    EXPECT_EQ(unparsed_bytes(reader), 4u);
+    // The mark cut across two reads: the source is not asked a third time.
+    start(std::string("\xfe\xff" "\0" "7\0 ", 6), 1);
+    EXPECT_EQ(read_token(reader, read_source).kind, TokenKind::end);
+    EXPECT_EQ(read_token(reader, read_source).kind, TokenKind::end);
+    EXPECT_EQ(source_reads, 2);
+    EXPECT_EQ(unparsed_bytes(reader), 0u);
+    EXPECT_EQ(reader.error, 0);
+}
+
+TEST(TokenReaderUtf16, IsForgottenInANewInput)
+{
+    start("\xff\xfe");
+    EXPECT_EQ(read_token(reader, read_source).kind, TokenKind::end);
+    EXPECT_TRUE(reader.utf16);
+    start("6");
+    EXPECT_EQ(read_token(reader, read_source).value, 6);
+    EXPECT_FALSE(reader.utf16);
 }
 
 TEST(TokenReaderMark, IsLookedForAgainInANewInput)

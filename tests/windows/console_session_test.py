@@ -34,6 +34,8 @@ RECORDER = None
 CASES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e", "cases")
 STATUS_CONTROL_C_EXIT = 0xC000013A
 INPUT_ENDED = "paiban: 输入在排班完成之前就结束了"
+INPUT_IS_UTF16 = ("paiban: 输入是 UTF-16 编码，无法读取：请把文件另存为 ANSI 或 UTF-8 编码，"
+                  "或者用 Get-Content 读出后通过管道传给本程序")
 SURNAMES = "赵钱孙李周吴陈"
 TITLE = "*******************欢迎进入排班系统**********************"
 
@@ -242,6 +244,19 @@ class KeysAtTheConsole(unittest.TestCase):
         rows = [row.rstrip() for row in console.screen().split("\n")]
         at = [y for y, row in enumerate(rows) if INPUT_ENDED in row]
         self.assertEqual(rows[at[0]], INPUT_ENDED, rows)
+
+    def test_answers_saved_as_unicode_are_named_so_in_one_line(self):
+        # Notepad's "Unicode" (UTF-16 LE): the one line that names it, wrapped at the pane's
+        # 100 columns, and no out-of-range message before it.
+        console = Console()
+        self.addCleanup(console.close)
+        console.type("%s < %s" % (windows_path(PROGRAM),
+                                  windows_path(os.path.join(CASES, "utf16_input.in"))))
+        console.type("echo status %ERRORLEVEL%")
+        console.wait_for("status 1")
+        screen = console.screen()
+        self.assertIn(INPUT_IS_UTF16.replace(" ", ""), "".join(screen.split()), screen)
+        self.assertNotIn("请输入在1~7范围中的数", screen)
 
 
 def wine_run(stdin_name, stdout, stderr=subprocess.PIPE, stand_in=None):

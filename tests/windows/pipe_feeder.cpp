@@ -11,6 +11,9 @@
 //   fed                     (the default) CASE.in goes through a pipe that is closed after
 //                           it; standard output and error, read through pipes, must be
 //                           CASE.out and CASE.err with each line end CR LF.
+//   fed-by-the-byte         the same, a byte at a time, each once the program has read the
+//                           one before, so that every read it makes takes one byte; what is
+//                           left once it has ended is not sent.
 //   reader-gone             standard input is CASE.in; standard output a pipe that is closed
 //                           after its first 100 bytes, as a pager that is quit.
 //   reader-gone-in-a-write  the same, closed while a write of the program waits on it.
@@ -144,6 +147,26 @@ void feed(HANDLE write_end, const std::string& input)
                        &written, nullptr))
             fail("feeding the program");
     CloseHandle(write_end);  // the end of the input: the program's next read breaks
+}
+
+// Feeds the input one byte a write, each once the pipe is empty again, until the program ends.
+void feed_by_the_byte(HANDLE write_end, HANDLE read_end, HANDLE process, const std::string& input)
+{
+    for (const char byte : input) {
+        DWORD written = 0;
+        if (!WriteFile(write_end, &byte, 1, &written, nullptr)) fail("feeding the program");
+        DWORD available = 1;
+        for (int waited = 0; available > 0; ++waited) {
+            if (WaitForSingleObject(process, 1) == WAIT_OBJECT_0) {
+                CloseHandle(write_end);
+                return;
+            }
+            if (waited == 20000) fail("waiting for the program to read");
+            if (!PeekNamedPipe(read_end, nullptr, 0, nullptr, &available, nullptr))
+                fail("PeekNamedPipe");
+        }
+    }
+    CloseHandle(write_end);
 }
 
 // Waits for the program to end, a minute at most, while the file it writes (when given)
@@ -298,7 +321,7 @@ int main(int argc, char** argv)
     const std::string input = file_bytes(cases + ".in");
     const std::string expected_out = with_crlf(file_bytes(cases + ".out"));
     std::string expected_err;
-    if (way == "fed" || way.starts_with("joined-"))
+    if (way.starts_with("fed") || way.starts_with("joined-"))
         expected_err = with_crlf(file_bytes(cases + ".err"));
     if (way == "no-wait") expected_err = gbk_of("paiban: 写入标准输出失败: 写入没有任何进展\r\n");
 
@@ -320,14 +343,19 @@ int main(int argc, char** argv)
         HANDLE output_read, output_write;
         make_pipe(output_read, output_write, false);
         HANDLE process = nullptr;
-        if (way == "fed") {
+        if (way.starts_with("fed")) {
             HANDLE input_read, input_write;
             make_pipe(input_read, input_write, true);
             process = start(program, input_read, output_write, error_write);
-            CloseHandle(input_read);
             out.pipe = output_read;
             start_collecting(out);
-            feed(input_write, input);
+            if (way == "fed-by-the-byte") {
+                // The read end is kept to see what the program has read.
+                feed_by_the_byte(input_write, input_read, process, input);
+            } else {
+                feed(input_write, input);
+            }
+            CloseHandle(input_read);
         } else {
             if (way == "no-wait") {
                 DWORD mode = PIPE_NOWAIT;
@@ -347,7 +375,7 @@ int main(int argc, char** argv)
         }
         status = wait_for(process);
         if (way == "no-wait") CloseHandle(output_read);
-        if (way == "fed")
+        if (way.starts_with("fed"))
             same = finish_collecting("stdout", out) && expect_same("stdout", out.bytes, expected_out);
         same = finish_collecting("stderr", err) && expect_same("stderr", err.bytes, expected_err) &&
                same;

@@ -7,6 +7,7 @@ the version information, the manifest, the icon.
 """
 import re
 import runpy
+import struct
 import subprocess
 import sys
 import unittest
@@ -30,9 +31,13 @@ class VersionInformation(unittest.TestCase):
         self.assertEqual(self.values["OriginalFilename"], "paiban.exe")
         self.assertEqual(self.values["ProductVersion"], VERSION)
         self.assertEqual(self.values["FileVersion"], VERSION)
-        self.assertIn("for 64-bit Windows", self.values["FileDescription"])
+        self.assertIn("for 64-bit Windows", self.values["Comments"])
         numbers = [int(n) for n in self.numbers.split(",")]
         self.assertEqual(numbers, ([int(n) for n in VERSION.split(".")] + [0, 0, 0])[:4])
+
+    def test_describes_the_file_by_the_name_task_manager_shows(self):
+        # Task Manager names a process by its FileDescription: a sentence there would be cut.
+        self.assertEqual(self.values["FileDescription"], "paiban")
 
     def test_has_the_copyright_line_of_the_project(self):
         with open(COPYRIGHT, encoding="utf-8") as file:
@@ -57,9 +62,23 @@ class Manifest(unittest.TestCase):
 
 
 class Icon(unittest.TestCase):
-    def test_is_in_the_program_at_three_sizes(self):
+    def test_is_in_the_program_at_four_sizes(self):
+        # 256, for Explorer's large views, is written as 0.
         sizes = re.findall(r'"\\(\d+)\\(\d+)\\000\\000", 1, 32,', resources())
-        self.assertEqual([(int(w, 8), int(h, 8)) for w, h in sizes], [(16, 16), (32, 32), (48, 48)])
+        self.assertEqual([(int(w, 8) or 256, int(h, 8) or 256) for w, h in sizes],
+                         [(16, 16), (32, 32), (48, 48), (256, 256)])
+
+    def test_has_its_largest_image_as_a_png(self):
+        # Windows takes a 256-pixel image as a PNG from Vista on; as a bitmap it would be
+        # 256 KB.
+        with open(ICON, "rb") as file:
+            data = file.read()
+        count = struct.unpack("<H", data[4:6])[0]
+        entries = [struct.unpack("<BBBBHHII", data[6 + 16 * i:22 + 16 * i]) for i in range(count)]
+        largest = [data[offset:offset + size] for width, *_, size, offset in entries if width == 0]
+        self.assertEqual(len(largest), 1)
+        self.assertTrue(largest[0].startswith(b"\x89PNG\r\n\x1a\n"))
+        self.assertEqual(struct.unpack(">II", largest[0][16:24]), (256, 256))
 
     def test_is_what_its_script_draws(self):
         draw = runpy.run_path(MAKE_ICON)["icon"]
