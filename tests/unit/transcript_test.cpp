@@ -139,6 +139,20 @@ const CapacityCase kCapacityCases[] = {
      kAsciiPrompt + joined(kAsciiRows, 1) + "x"},
     {"gbk_one_character_past_it", writes(kGbkPrompt, kGbkRows, {gbk_of("陈")}),
      kGbkPrompt + joined(kGbkRows, 1) + gbk_of("陈")},
+    // Where the rows after a row end fit exactly, only the rows before it go; also where
+    // that row end is the last byte that has to go, and in one write larger than the room.
+    {"ascii_rows_after_a_row_end_fit",
+     writes(kAsciiPrompt, kAsciiRows, {numbered_row(91, 90, "a")}),
+     kAsciiPrompt + joined(kAsciiRows, 1) + numbered_row(91, 90, "a")},
+    {"gbk_rows_after_a_row_end_fit",
+     writes(kGbkPrompt, kGbkRows, {numbered_row(77, 106, gbk_of("陈"))}),
+     kGbkPrompt + joined(kGbkRows, 1) + numbered_row(77, 106, gbk_of("陈"))},
+    {"ascii_row_end_the_last_byte_to_go",
+     writes(kAsciiPrompt, kAsciiRows, {numbered_row(91, 89, "a")}),
+     kAsciiPrompt + joined(kAsciiRows, 1) + numbered_row(91, 89, "a")},
+    {"gbk_rows_after_a_row_end_fit_in_one_write",
+     writes(kGbkPrompt, {joined(kGbkRows) + numbered_row(77, 106, gbk_of("陈"))}),
+     kGbkPrompt + joined(kGbkRows, 1) + numbered_row(77, 106, gbk_of("陈"))},
     // The count message has no line feed: a few hundred after the count prompt make one row
     // past the room, which keeps its newest whole characters. After 389 a character stands
     // across the cut, and after 400 written at once too.
@@ -147,6 +161,12 @@ const CapacityCase kCapacityCases[] = {
     {"gbk_row_past_it_in_one_write",
      writes(kGbkPrompt, {joined(std::vector(400, reference_count_message()))}),
      prompt_and_newest(kGbkPrompt, gbk_characters(utf8_of(reference_count_message()), 400))},
+    // A row of single bytes keeps as many as fit.
+    {"ascii_row_past_it", writes(kAsciiPrompt, std::vector<std::string>(900, "0123456789")),
+     prompt_and_newest(kAsciiPrompt, gbk_characters("0123456789", 900))},
+    {"ascii_row_past_it_in_one_write",
+     writes(kAsciiPrompt, {joined(std::vector<std::string>(900, "0123456789"))}),
+     prompt_and_newest(kAsciiPrompt, gbk_characters("0123456789", 900))},
 };
 
 class TranscriptAtItsCapacity : public testing::TestWithParam<CapacityCase> {};
