@@ -94,12 +94,14 @@ class ConsoleSession(unittest.TestCase):
         self.console = Console()
         self.addCleanup(self.console.close)
 
-    def check_session_at(self, code_page):
+    def check_session_at(self, code_page, stand_in=None):
         console = self.console
         console.type("chcp %d" % code_page)
         console.wait_for("Active code page: %d" % code_page)
+        if stand_in:
+            console.type("set PAIBAN_STAND_IN=%s" % stand_in)
         console.type("cls")
-        console.type(windows_path(PROGRAM))
+        console.type(windows_path(PROGRAM if stand_in is None else STAND_INS))
         console.wait_for(TITLE)
         console.wait_for("请赵员工输入你想选择的次数1~7")
         console.type("8")
@@ -138,6 +140,11 @@ class ConsoleSession(unittest.TestCase):
 
     def test_us_code_page(self):
         self.check_session_at(437)
+
+    def test_without_code_page_936_the_bytes_are_shown_as_they_are(self):
+        # The program cannot make wide characters of its text; the console is given the GBK
+        # bytes, which it shows right at its code page 936.
+        self.check_session_at(936, stand_in="no-code-page-936")
 
 
 def case_text(name):

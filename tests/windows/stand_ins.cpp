@@ -9,6 +9,8 @@
 //                          Windows (wine runs the handler and leaves the read waiting).
 //   russian-descriptions   the system describes every error in Russian, with a blank before
 //                          its line end, as a Russian Windows may.
+//   no-code-page-936       MultiByteToWideChar cannot convert from code page 936, as where
+//                          the system lacks it (the console's own conversion is left alone).
 //
 // Without PAIBAN_STAND_IN the copy is paiban.exe.
 #include <windows.h>
@@ -124,6 +126,21 @@ DWORD WINAPI describe_in_russian(DWORD, const void*, DWORD, DWORD, wchar_t* out,
     return length;
 }
 
+// no-code-page-936
+
+using MultiByteToWideCharFunction = int(WINAPI*)(UINT, DWORD, const char*, int, wchar_t*, int);
+MultiByteToWideCharFunction real_multi_byte_to_wide_char;
+
+int WINAPI convert_without_936(UINT code_page, DWORD flags, const char* bytes, int size,
+                               wchar_t* wide, int wide_size)
+{
+    if (code_page == 936) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return real_multi_byte_to_wide_char(code_page, flags, bytes, size, wide, wide_size);
+}
+
 bool stand_in_is(const char* name)
 {
     char wanted[64] = "";
@@ -144,6 +161,9 @@ const bool kStandInsTaken = [] {
             replace_import("SetConsoleCtrlHandler", reinterpret_cast<void*>(take_handler)));
     } else if (stand_in_is("russian-descriptions")) {
         (void)replace_import("FormatMessageW", reinterpret_cast<void*>(describe_in_russian));
+    } else if (stand_in_is("no-code-page-936")) {
+        real_multi_byte_to_wide_char = reinterpret_cast<MultiByteToWideCharFunction>(
+            replace_import("MultiByteToWideChar", reinterpret_cast<void*>(convert_without_936)));
     }
     return true;
 }();
