@@ -7,6 +7,8 @@
 //   windows-ctrl-c         Ctrl-C ends a console read at once, with no bytes, and the
 //                          program's handler runs a moment later on its own thread, as on
 //                          Windows (wine runs the handler and leaves the read waiting).
+//   windows-ctrl-z         a console read of a line that starts with Ctrl-Z gives no bytes,
+//                          as on Windows (wine gives the Ctrl-Z and the line end).
 //   russian-descriptions   the system describes every error in Russian, with a blank before
 //                          its line end, as a Russian Windows may.
 //   no-code-page-936       MultiByteToWideChar cannot convert from code page 936, as where
@@ -114,6 +116,19 @@ BOOL WINAPI read_until_ctrl_c(HANDLE handle, void* buffer, DWORD wanted, DWORD* 
     return real_read_file(handle, buffer, wanted, got, overlapped);
 }
 
+// windows-ctrl-z
+
+BOOL WINAPI read_ctrl_z_as_nothing(HANDLE handle, void* buffer, DWORD wanted, DWORD* got,
+                                   OVERLAPPED* overlapped)
+{
+    const BOOL read = real_read_file(handle, buffer, wanted, got, overlapped);
+    DWORD mode = 0;
+    if (read && *got > 0 && static_cast<const char*>(buffer)[0] == 0x1a &&
+        GetConsoleMode(handle, &mode))
+        *got = 0;
+    return read;
+}
+
 // russian-descriptions
 
 DWORD WINAPI describe_in_russian(DWORD, const void*, DWORD, DWORD, wchar_t* out, DWORD size,
@@ -159,6 +174,9 @@ const bool kStandInsTaken = [] {
             replace_import("ReadFile", reinterpret_cast<void*>(read_until_ctrl_c)));
         real_set_console_ctrl_handler = reinterpret_cast<SetConsoleCtrlHandlerFunction>(
             replace_import("SetConsoleCtrlHandler", reinterpret_cast<void*>(take_handler)));
+    } else if (stand_in_is("windows-ctrl-z")) {
+        real_read_file = reinterpret_cast<ReadFileFunction>(
+            replace_import("ReadFile", reinterpret_cast<void*>(read_ctrl_z_as_nothing)));
     } else if (stand_in_is("russian-descriptions")) {
         (void)replace_import("FormatMessageW", reinterpret_cast<void*>(describe_in_russian));
     } else if (stand_in_is("no-code-page-936")) {
