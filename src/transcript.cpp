@@ -8,29 +8,33 @@
 
 namespace {
 
+// Returns how many of the oldest bytes of text go so that at least `excess` go: the rows up
+// to the first row end from the excess's last byte on, found from there as a report's large
+// writes go by (no GBK character holds a line feed's byte); in a row that goes on past the
+// room, its oldest whole characters, read from its start.
+std::size_t oldest_to_drop(std::string_view text, std::size_t excess)
+{
+    if (const std::size_t row_end = text.find('\n', excess - 1); row_end != std::string_view::npos)
+        return row_end + 1;
+    const std::size_t whole = whole_gbk_prefix(text, excess);
+    return whole < excess ? whole + 2 : whole;  // a character of two bytes stands across
+}
+
 // Adds bytes to the transcript; where they do not fit, the oldest whole rows after its head
 // make room, or where a row is longer than the room, the oldest whole characters.
 void add_to(Transcript& transcript, std::string_view bytes)
 {
     const std::size_t room = kTranscriptCapacity - transcript.head;
     if (bytes.size() > room) {
-        // Only the newest row or rows fit: the cut is found from the end, as a report's
-        // large writes go by, at a line feed, which no GBK character holds; only a row
-        // longer than the room is read from its start for a character's end.
-        const std::size_t skip = bytes.size() - room;
-        const std::size_t row_end = bytes.find('\n', skip);
-        bytes.remove_prefix(row_end != std::string_view::npos ? row_end + 1
-                                                              : whole_gbk_prefix(bytes, skip + 1));
+        // Only the newest row or rows fit.
+        bytes.remove_prefix(oldest_to_drop(bytes, bytes.size() - room));
         transcript.length = transcript.head;
     }
     if (transcript.length + bytes.size() > kTranscriptCapacity) {
         const std::string_view rest(transcript.bytes + transcript.head,
                                     transcript.length - transcript.head);
-        const std::size_t need = transcript.length + bytes.size() - kTranscriptCapacity;
-        std::size_t cut = whole_gbk_prefix(rest, need + 1);
-        if (const std::size_t row_end = rest.find('\n', cut); row_end != std::string_view::npos &&
-            rest.size() - (row_end + 1) + bytes.size() <= room)
-            cut = row_end + 1;
+        const std::size_t cut =
+            oldest_to_drop(rest, transcript.length + bytes.size() - kTranscriptCapacity);
         std::memmove(transcript.bytes + transcript.head, rest.data() + cut, rest.size() - cut);
         transcript.length -= cut;
     }

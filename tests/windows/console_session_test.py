@@ -96,12 +96,14 @@ class ConsoleSession(unittest.TestCase):
         self.console = Console()
         self.addCleanup(self.console.close)
 
-    def check_session_at(self, code_page):
+    def check_session_at(self, code_page, stand_in=None):
         console = self.console
         console.type("chcp %d" % code_page)
         console.wait_for("Active code page: %d" % code_page)
+        if stand_in:
+            console.type("set PAIBAN_STAND_IN=%s" % stand_in)
         console.type("cls")
-        console.type(windows_path(PROGRAM))
+        console.type(windows_path(PROGRAM if stand_in is None else STAND_INS))
         console.wait_for(TITLE)
         console.wait_for("请赵员工输入你想选择的次数1~7")
         console.type("8")
@@ -140,6 +142,11 @@ class ConsoleSession(unittest.TestCase):
 
     def test_us_code_page(self):
         self.check_session_at(437)
+
+    def test_without_code_page_936_the_bytes_are_shown_as_they_are(self):
+        # The program cannot make wide characters of its text; the console is given the GBK
+        # bytes, which it shows right at its code page 936.
+        self.check_session_at(936, stand_in="no-code-page-936")
 
 
 def case_text(name):
@@ -220,18 +227,31 @@ class KeysAtTheConsole(unittest.TestCase):
     def test_ctrl_c_at_the_day_prompt_ends_it_as_ctrl_c_does(self):
         self.check_ctrl_c("wait:请赵员工输入你想选择的次数1~7", "1|", "wait:请赵员工输入轮休日期1~7")
 
-    def test_ctrl_z_after_a_number_takes_the_number_and_then_ends_the_input(self):
-        # The 1 is 赵's count, so the day prompt comes; Ctrl-Z and Enter on its row then end
-        # the input, and the error line stands on a row of its own, the cursor at the start
-        # of the next.
-        status, column, rows = typed_through_the_console(
-            self, "wait:请赵员工输入你想选择的次数1~7", "1^Z|", "wait:" + INPUT_ENDED)
+    def check_input_ended(self, *keys, stand_in=None):
+        """The keys end the input: status 1, and the error line stands on a row of its own,
+        the cursor at the start of the next; returns the console's rows."""
+        status, column, rows = typed_through_the_console(self, *keys, stand_in=stand_in)
         self.assertEqual(status, 1, rows)
-        self.assertIn("请赵员工输入轮休日期1~7", rows)
         at = [y for y, row in enumerate(rows) if INPUT_ENDED in row]
         self.assertEqual(len(at), 1, rows)
         self.assertEqual(rows[at[0]], INPUT_ENDED, rows)
         self.assertEqual((rows[at[0] + 1:], column), ([""], 0), rows)
+        return rows
+
+    def test_ctrl_z_after_a_number_takes_the_number_and_then_ends_the_input(self):
+        # The 1 is 赵's count, so the day prompt comes; Ctrl-Z and Enter on its row then end
+        # the input.
+        rows = self.check_input_ended(
+            "wait:请赵员工输入你想选择的次数1~7", "1^Z|", "wait:" + INPUT_ENDED)
+        self.assertIn("请赵员工输入轮休日期1~7", rows)
+
+    def test_ctrl_z_at_the_start_of_a_line_ends_the_input(self):
+        # wine's console read gives the Ctrl-Z; Windows' gives no bytes, as a read that
+        # Ctrl-C ends does, but with no Ctrl-C to follow it is the end of the input.
+        for stand_in in (None, "windows-ctrl-z"):
+            with self.subTest(stand_in=stand_in):
+                self.check_input_ended("wait:请赵员工输入你想选择的次数1~7", "^Z|",
+                                       stand_in=stand_in)
 
     def test_the_error_line_after_a_prompt_starts_a_row_of_its_own(self):
         # Answers from a file that ends in the middle of a day list: the console's cursor

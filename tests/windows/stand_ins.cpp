@@ -7,8 +7,12 @@
 //   windows-ctrl-c         Ctrl-C ends a console read at once, with no bytes, and the
 //                          program's handler runs a moment later on its own thread, as on
 //                          Windows (wine runs the handler and leaves the read waiting).
+//   windows-ctrl-z         a console read of a line that starts with Ctrl-Z gives no bytes,
+//                          as on Windows (wine gives the Ctrl-Z and the line end).
 //   russian-descriptions   the system describes every error in Russian, with a blank before
 //                          its line end, as a Russian Windows may.
+//   no-code-page-936       MultiByteToWideChar cannot convert from code page 936, as where
+//                          the system lacks it (the console's own conversion is left alone).
 //
 // Without PAIBAN_STAND_IN the copy is paiban.exe.
 #include <windows.h>
@@ -112,6 +116,19 @@ BOOL WINAPI read_until_ctrl_c(HANDLE handle, void* buffer, DWORD wanted, DWORD* 
     return real_read_file(handle, buffer, wanted, got, overlapped);
 }
 
+// windows-ctrl-z
+
+BOOL WINAPI read_ctrl_z_as_nothing(HANDLE handle, void* buffer, DWORD wanted, DWORD* got,
+                                   OVERLAPPED* overlapped)
+{
+    const BOOL read = real_read_file(handle, buffer, wanted, got, overlapped);
+    DWORD mode = 0;
+    if (read && *got > 0 && static_cast<const char*>(buffer)[0] == 0x1a &&
+        GetConsoleMode(handle, &mode))
+        *got = 0;
+    return read;
+}
+
 // russian-descriptions
 
 DWORD WINAPI describe_in_russian(DWORD, const void*, DWORD, DWORD, wchar_t* out, DWORD size,
@@ -122,6 +139,21 @@ DWORD WINAPI describe_in_russian(DWORD, const void*, DWORD, DWORD, wchar_t* out,
     if (size <= length) return 0;
     std::wmemcpy(out, kDescription, length + 1);
     return length;
+}
+
+// no-code-page-936
+
+using MultiByteToWideCharFunction = int(WINAPI*)(UINT, DWORD, const char*, int, wchar_t*, int);
+MultiByteToWideCharFunction real_multi_byte_to_wide_char;
+
+int WINAPI convert_without_936(UINT code_page, DWORD flags, const char* bytes, int size,
+                               wchar_t* wide, int wide_size)
+{
+    if (code_page == 936) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return real_multi_byte_to_wide_char(code_page, flags, bytes, size, wide, wide_size);
 }
 
 bool stand_in_is(const char* name)
@@ -142,8 +174,14 @@ const bool kStandInsTaken = [] {
             replace_import("ReadFile", reinterpret_cast<void*>(read_until_ctrl_c)));
         real_set_console_ctrl_handler = reinterpret_cast<SetConsoleCtrlHandlerFunction>(
             replace_import("SetConsoleCtrlHandler", reinterpret_cast<void*>(take_handler)));
+    } else if (stand_in_is("windows-ctrl-z")) {
+        real_read_file = reinterpret_cast<ReadFileFunction>(
+            replace_import("ReadFile", reinterpret_cast<void*>(read_ctrl_z_as_nothing)));
     } else if (stand_in_is("russian-descriptions")) {
         (void)replace_import("FormatMessageW", reinterpret_cast<void*>(describe_in_russian));
+    } else if (stand_in_is("no-code-page-936")) {
+        real_multi_byte_to_wide_char = reinterpret_cast<MultiByteToWideCharFunction>(
+            replace_import("MultiByteToWideChar", reinterpret_cast<void*>(convert_without_936)));
     }
     return true;
 }();
