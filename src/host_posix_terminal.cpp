@@ -211,7 +211,7 @@ void give_last_bytes(std::string_view unfinished, const Sequence& leaving)
     }
     char last[kLongestUnit + sizeof leaving.bytes];
     const std::size_t length = unfinished.size() < kLongestUnit ? unfinished.size() : kLongestUnit;
-    std::memcpy(last, unfinished.data(), length);
+    if (length > 0) std::memcpy(last, unfinished.data(), length);
     std::memcpy(last + length, leaving.bytes, leaving.length);
     (void)write_until(state.fd, state.description, {last, length + leaving.length},
                       {0, now_ms() + kEndingPatienceMs});
