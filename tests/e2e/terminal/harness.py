@@ -75,13 +75,13 @@ def die_with_parent(parent):
         os._exit(1)
 
 
-def run_shell(terminal, job, commands, reports, announce, auto_fg, echo, restores):
+def run_shell(terminal, job, own_settings, commands, reports, announce, auto_fg, echo, restores):
     """A shell's job control, for one job: on a stop it takes the terminal back and waits
-    for the test's fg or bg (or brings the job back at once), and ends as the job ends."""
+    for the test's fg or bg (or brings the job back at once), and ends as the job ends. Its
+    own settings are those it read before it started the job."""
     signal.signal(signal.SIGTTOU, signal.SIG_IGN)
     # As a shell does, the terminal gets the shell's own settings back whenever a job stops
     # (unless told to be a shell that does not).
-    own_settings = termios.tcgetattr(terminal)
     if not echo:
         own_settings[3] &= ~termios.ECHO
 
@@ -129,8 +129,9 @@ def stand_in(test, name):
 class Terminal:
     """The program on a pseudo-terminal of rows by columns. With shell, a small shell
     stands between, as a session's leader: the program is its job, in a process group of its
-    own, in the foreground unless in_background; with tostop the shell sets TOSTOP first, and
-    without shell_restores it leaves the terminal's settings as a stopped job left them.
+    own, in the foreground unless in_background; with tostop the shell sets TOSTOP first, with
+    no_flush the terminal holds NOFLSH from the start (the user's own, and the shell's), and
+    without shell_restores the shell leaves the terminal's settings as a stopped job left them.
     prepare runs in the program's process just before it starts. With keep_description the
     test holds the description of the terminal that the program's standard streams share, as
     a shell does.
@@ -144,7 +145,7 @@ class Terminal:
     def __init__(self, test, env=None, rows=60, columns=100, stdin_path=None, shell=False,
                  in_background=False, announce=True, auto_fg=False, prepare=None,
                  controlling=True, shell_echo=True, tostop=False, shell_restores=True,
-                 keep_description=False):
+                 keep_description=False, no_flush=False):
         master, slave = os.openpty()
         self.resize_fd(slave, rows, columns)
         pid_read, pid_write = os.pipe()
@@ -165,14 +166,21 @@ class Terminal:
                     settings = termios.tcgetattr(slave)
                     settings[3] |= termios.TOSTOP
                     termios.tcsetattr(slave, termios.TCSANOW, settings)
+                if no_flush:
+                    settings = termios.tcgetattr(slave)
+                    settings[3] |= termios.NOFLSH
+                    termios.tcsetattr(slave, termios.TCSANOW, settings)
                 if shell:
                     shell_pid = os.getpid()
+                    # Read before the job starts, as a shell does: once it runs, the program
+                    # changes them (NOFLSH), and they would be taken for the shell's own.
+                    own_settings = termios.tcgetattr(slave)
                     job = os.fork()
                     if job != 0:
                         os.write(pid_write, b"%d" % job)
                         os.close(ready_write)
-                        run_shell(slave, job, command_read, report_write, announce, auto_fg,
-                                  shell_echo, shell_restores)
+                        run_shell(slave, job, own_settings, command_read, report_write, announce,
+                                  auto_fg, shell_echo, shell_restores)
                     die_with_parent(shell_pid)
                     os.setpgid(0, 0)
                     if not in_background:

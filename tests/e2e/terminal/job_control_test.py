@@ -58,6 +58,20 @@ class JobControl(unittest.TestCase):
         answer_session(terminal, [[1], [2], [3], [4], [5], [6], [7]])
         self.assertEqual(terminal.finish(), 0)
 
+    def test_the_shells_own_noflsh_stays_set_through_stops_and_after_the_end(self):
+        # NOFLSH is the shell's own here: the shell puts it back at each stop, and the program,
+        # which gives back only what it set itself, leaves it set after its end too.
+        terminal = Terminal(self, shell=True, no_flush=True)
+        terminal.wait_for(count_prompt(0) + "\r\n\x1b[K")
+        for _ in range(2):
+            since = self.stop(terminal)
+            self.assertTrue(terminal.settings()[3] & termios.NOFLSH, "NOFLSH taken at a stop")
+            terminal.fg()
+            self.check_prompt_shown_again(terminal, since, [count_prompt(0), ""])
+        answer_session(terminal, [[1], [2], [3], [4], [5], [6], [7]])
+        self.assertEqual(terminal.finish(), 0)
+        self.assertTrue(terminal.settings()[3] & termios.NOFLSH, "NOFLSH taken at the end")
+
     def test_fg_in_the_middle_of_a_day_list_shows_the_days_taken(self):
         terminal = Terminal(self, shell=True)
         terminal.wait_for(count_prompt(0))
