@@ -192,10 +192,11 @@ class Terminal:
                 for fd in (pid_write, command_read, report_write):
                     os.close(fd)
                 resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
-                # Python starts with these two ignored; the program is started as a shell
-                # starts it.
-                signal.signal(signal.SIGPIPE, signal.SIG_DFL)
-                signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+                # The program is started as an interactive shell starts a job: Python starts
+                # with the first two ignored, and a test run from a job in the background of
+                # a script inherits the last two ignored.
+                for number in (signal.SIGPIPE, signal.SIGXFSZ, signal.SIGINT, signal.SIGQUIT):
+                    signal.signal(number, signal.SIG_DFL)
                 stdin = os.open(stdin_path, os.O_RDONLY) if stdin_path else slave
                 os.dup2(stdin, 0)
                 os.dup2(slave, 1)
