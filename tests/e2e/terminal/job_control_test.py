@@ -2,9 +2,12 @@
 """Stops and continues at a terminal: Ctrl-Z, fg and bg under the tests' shell, the
 terminal's own colours while the program is stopped, the prompt after fg, the background."""
 import os
+import re
+import select
 import signal
 import subprocess
 import termios
+import time
 import unittest
 
 import pyte
@@ -12,7 +15,9 @@ import pyte
 import harness
 from harness import (count_prompt, day_prompt, environment, case_path, Terminal, SlowReader,
     read_until, panel_colour, answer_session, check_screen_after_the_end, reads_return_while_idle,
-    answer_session_from, COLOURS_ON, ERASE, PUT_BACK, GIVEN_BACK, TITLE, REPORT_OF_ONE_SCHEDULE)
+    answer_session_from, COLOURS_ON, COLOURS_OFF, ERASE, PUT_BACK, GIVEN_BACK, SEQUENCE, TITLE,
+    REPORT_OF_ONE_SCHEDULE)
+from real_shell import Shell, state, wait_blocked, SHELL_SEQUENCE, ZSH_RESETS
 from screen_models import (RealScreen, screen_of, row_colours, screen_rows)
 
 
@@ -349,6 +354,236 @@ class JobControl(unittest.TestCase):
                 self.assertTrue(terminal.output.endswith(last_rows), terminal.output[-40:])
                 self.assertFalse(b"\x1b" in terminal.output[in_background:],
                                  "painted in the background")
+
+
+# The 5,040-plan session as typed at once: each employee's count and days on one line.
+TYPED_ANSWERS = "7 1 2 3 4 5 6 7\r" * 7
+PLANS = 5040
+PLAN_HEADER = "得到以下组合".encode()
+# The rows the shell writes on: its prompt, its words on a job, and the marks it echoes.
+SHELL_ROW = re.compile(r"^\$ |Stopped|suspended|continued|^\[\d\]|mark \d")
+
+
+def cut_at_the_end(data):
+    """Whether the bytes end inside a character or a sequence."""
+    lead = len(data) - 1
+    while lead > 0 and lead > len(data) - 4 and 0x80 <= data[lead] < 0xc0:
+        lead -= 1
+    if data and data[lead] >= 0xc0:
+        length = 2 if data[lead] < 0xe0 else 3 if data[lead] < 0xf0 else 4
+        if len(data) - lead < length:
+            return True
+    escape = data.rfind(b"\x1b", len(data) - 16)
+    return escape >= 0 and not (SEQUENCE.match(data, escape) or SHELL_SEQUENCE.match(data, escape))
+
+
+class JobControlUnderARealShell:
+    """One table of stops at a real shell (each subclass names one), judged on the screen as
+    the shell shows it after the stop and at the end: no cell of the shell's rows in the
+    panel's colours, the terminal's own colours given back after the last of the panel's,
+    the terminal's settings as they were found, and every plan after fg. A key typed again
+    once the settings are given back, at a terminal that has not read the last bytes, has the
+    terminal drop what it holds: there only what is sure is checked."""
+
+    shell_name = None
+
+    def start(self, command):
+        shell = Shell(self, self.shell_name)
+        self.found = shell.settings()
+        self.screen = RealScreen(80, 40)
+        self.stream = pyte.ByteStream(self.screen)
+        self.fed = 0
+        shell.type(command + "\r")
+        return shell, shell.program_pid()
+
+    def screen_up_to(self, shell, end):
+        self.stream.feed(shell.output[self.fed:end])
+        self.fed = end
+        return self.screen
+
+    def check_shell_rows(self, shell, end, when):
+        screen = self.screen_up_to(shell, end)
+        white = panel_colour()
+        for y in range(screen.lines):
+            if SHELL_ROW.search(screen.display[y]):
+                cells = [x for x in range(screen.columns) if screen.buffer[y][x].bg == white]
+                if cells:
+                    self.fail("%s, %d cells of the shell's row %d in the panel's colours, from "
+                              "column %d: %r" % (when, len(cells), y, cells[0],
+                                                 screen.display[y].rstrip()))
+        self.assertEqual(screen.cursor.attrs.bg, "default", "%s, the panel's colours" % when)
+
+    def stop_with_ctrl_z(self, shell, program):
+        shell.type("\x1a")
+        shell.read_until(lambda: state(program) == "T", "the stop")
+        self.check_shell_rows(shell, shell.sync(), "after the stop")
+
+    def check_the_end(self, shell, program, plans=PLANS):
+        end = shell.sync()
+        self.check_shell_rows(shell, end, "after the end")
+        output = ZSH_RESETS.sub(b"", shell.output)
+        self.assertGreater(output.rfind(COLOURS_OFF), output.rfind(COLOURS_ON),
+                           "no reset after the last colours: %r"
+                           % output[output.rfind(COLOURS_ON):][-200:])
+        self.assertEqual(shell.settings(), self.found, "the settings were not given back")
+        self.assertEqual(state(program), "gone")
+        self.assertEqual(shell.output.count(PLAN_HEADER), plans, "the report is not whole")
+
+    def check_whole_units(self, output, where):
+        try:
+            output.decode("utf-8")
+        except UnicodeDecodeError as error:
+            self.fail("%s, a cut character: %r" % (where, output[error.start - 20:error.end + 20]))
+        for at in (m.start() for m in re.finditer(b"\x1b", output)):
+            self.assertTrue(SEQUENCE.match(output, at) or SHELL_SEQUENCE.match(output, at),
+                            "%s, a cut sequence: %r" % (where, output[at - 20:at + 12]))
+
+    def read_to_a_write_that_ends_mid_row(self, shell, program):
+        """Reads nothing until the program waits for the terminal, then stops the terminal's
+        output (Ctrl-S, typed while the program waits, when no write is under way) and reads
+        all it holds: the screen then ends where the program's writes end. Where that is a
+        row's start, the output goes on a little, until a wait that ends in the middle of a
+        row."""
+        for _ in range(50):
+            wait_blocked(program)
+            shell.type("\x13")
+            while shell.read(timeout=0.2) and select.select([shell.master], [], [], 0.2)[0]:
+                pass
+            last_row = shell.output[shell.output.rfind(b"\n") + 1:]
+            if last_row.replace(ERASE, b""):
+                return
+            shell.type("\x11")
+            wanted = len(shell.output) + 2000
+            shell.read_until(lambda: len(shell.output) >= wanted, "more of the report",
+                             limit=wanted - len(shell.output))
+        self.fail("no wait in the middle of a row")
+
+    def hold_at_a_whole_unit(self, shell):
+        """Reads on a byte at a time until what was read ends between two characters and
+        two sequences, so that whatever the terminal drops from then on cuts nothing."""
+        while cut_at_the_end(shell.output):
+            shell.read(1, timeout=1.0)
+
+    # The table's scenarios.
+
+    def ctrl_z_at_a_prompt(self, typed_before, shown_again, typed_after):
+        shell, program = self.start("./paiban")
+        shell.read_until(lambda: (count_prompt(0) + "\r\n\x1b[K").encode() in shell.output,
+                         "the first question")
+        for typed, shown in typed_before:
+            shell.type(typed)
+            shell.read_until(lambda: shown.encode() in shell.output, "the question")
+        self.stop_with_ctrl_z(shell, program)
+        since = len(shell.output)
+        shell.type("fg\r")
+        shell.read_until(lambda: PUT_BACK + shown_again.encode() in shell.output[since:],
+                         "the question again after fg")
+        shell.type(typed_after)
+        shell.read_until(lambda: state(program) == "gone", "the end")
+        self.check_the_end(shell, program)
+
+    def ctrl_z_in_the_report(self):
+        shell, program = self.start("./paiban < answers")
+        shell.read_until(lambda: PLAN_HEADER in shell.output, "the report")
+        self.read_to_a_write_that_ends_mid_row(shell, program)
+        self.stop_with_ctrl_z(shell, program)
+        shell.type("fg\r")
+        shell.read_until(lambda: state(program) == "gone", "the end")
+        self.check_the_end(shell, program)
+
+    def stopped_in_the_background(self, how):
+        # Read at about 1 MB/s, as over a slow link: the program waits for the terminal in
+        # the middle of a piece nearly all the time, and at the moment of the stop for sure.
+        shell, program = self.start("./paiban < answers &")
+        shell.read_until(lambda: len(shell.output) > 60000, "the report", limit=1024,
+                         pause=0.001)
+        if how == "stty tostop":
+            shell.type("stty tostop\r")
+        else:
+            wait_blocked(program)
+            os.kill(program, getattr(signal, how))
+        shell.read_until(lambda: state(program) == "T", "the stop", limit=1024, pause=0.001)
+        self.check_shell_rows(shell, shell.sync(), "after the stop")
+        shell.type("stty -tostop; fg\r")
+        shell.read_until(lambda: state(program) == "gone", "the end")
+        self.check_the_end(shell, program)
+
+    def second_key_after_the_give_back(self, key):
+        # The terminal has not read the report's last bytes when the settings are given back
+        # (the program stopped, or ended), and the key typed again has it drop them.
+        shell, program = self.start("./paiban < answers")
+        shell.read_until(lambda: len(shell.output) > 60000, "the report")
+        self.hold_at_a_whole_unit(shell)
+        wait_blocked(program)
+        shell.type(key)
+        if key == "\x1a":
+            # A little at a time, until the program has stopped: most of what it wrote last
+            # is still unread.
+            shell.read_until(lambda: state(program) == "T", "the stop", limit=256, pause=0.002)
+            self.hold_at_a_whole_unit(shell)
+        else:
+            deadline = time.monotonic() + 10
+            while state(program) != "gone":
+                self.assertLess(time.monotonic(), deadline, "Ctrl-C did not end the program")
+                time.sleep(0.01)
+        held = len(shell.output)
+        shell.type(key)
+        # A shell that edits its line takes the key as a character of it (mksh): the line is
+        # killed before the next command.
+        shell.type("\x15")
+        given_back = shell.sync()
+        if key == "\x1a":
+            self.assertEqual(state(program), "T", "the second Ctrl-Z did not leave it stopped")
+            shell.type("fg\r")
+            shell.read_until(lambda: state(program) == "gone", "the end")
+            shell.sync()
+        self.assertEqual(state(program), "gone")
+        self.assertEqual(shell.settings(), self.found, "the settings were not given back")
+        self.assertEqual(shell.session_pids(), [], "a process is left")
+        # What the terminal held at the key and did not drop ends where its buffers part, which
+        # may be inside a character: everything before it and from the shell's prompt on is
+        # whole, the program's bytes after fg among them.
+        self.check_whole_units(shell.output[:held], "before the second key")
+        self.check_whole_units(shell.output[given_back:], "after the second key")
+
+
+# Each case: the scenario and what it is given.
+REAL_SHELL_CASES = {
+    "ctrl_z_at_a_row_start": ("ctrl_z_at_a_prompt", [], count_prompt(0), TYPED_ANSWERS),
+    "ctrl_z_in_the_middle_of_a_row": (
+        "ctrl_z_at_a_prompt", [("7\r", day_prompt(0) + "\r\n\x1b[K: ")], day_prompt(0),
+        "1 2 3 4 5 6 7\r" + TYPED_ANSWERS[len("7 1 2 3 4 5 6 7\r"):]),
+    "ctrl_z_in_the_report_where_a_write_ends_mid_row": ("ctrl_z_in_the_report",),
+    "stty_tostop_in_the_background_then_fg": ("stopped_in_the_background", "stty tostop"),
+    "kill_ttou_in_the_background_then_fg": ("stopped_in_the_background", "SIGTTOU"),
+    "kill_ttin_in_the_background_then_fg": ("stopped_in_the_background", "SIGTTIN"),
+    "ctrl_z_twice_at_a_terminal_behind": ("second_key_after_the_give_back", "\x1a"),
+    "ctrl_c_twice_at_a_terminal_behind": ("second_key_after_the_give_back", "\x03"),
+}
+
+
+def real_shell_case(scenario, *arguments):
+    return lambda self: getattr(self, scenario)(*arguments)
+
+
+for _case, (_scenario, *_arguments) in REAL_SHELL_CASES.items():
+    setattr(JobControlUnderARealShell, "test_" + _case, real_shell_case(_scenario, *_arguments))
+
+
+class JobControlUnderDash(JobControlUnderARealShell, unittest.TestCase):
+    shell_name = "dash"
+
+
+class JobControlUnderMksh(JobControlUnderARealShell, unittest.TestCase):
+    shell_name = "mksh"
+
+
+class JobControlUnderZsh(JobControlUnderARealShell, unittest.TestCase):
+    shell_name = "zsh"
+
+
+class JobControlUnderBash(JobControlUnderARealShell, unittest.TestCase):
+    shell_name = "bash"
 
 
 if __name__ == "__main__":
