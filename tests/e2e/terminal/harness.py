@@ -116,6 +116,18 @@ def run_shell(terminal, job, own_settings, commands, reports, announce, auto_fg,
             os._exit(128 + os.WTERMSIG(status))
 
 
+# What run_shell says, with each line end as the terminal shows it (CR LF, or CR CR LF).
+SHELL_WORDS = re.compile(rb"\r\r?\n\[1\]\+  Stopped {17}paiban\r\r?\n\$ |fg\r\r?\npaiban\r\r?\n|"
+                         rb"bg\r\r?\n\[1\]\+ paiban &\r\r?\n\$ ")
+
+
+def without_shell_words(output):
+    """The output without what the tests' shell said: a stop from elsewhere (SIGSTOP, which
+    no program sees) stops the program wherever its last write ended, inside a character as
+    often as not, and the shell's words then stand between the two halves."""
+    return SHELL_WORDS.sub(b"", output)
+
+
 def stand_in(test, name):
     """The environment that preloads the stand-in for a C library call that the build made
     (where the system's dynamic linker takes one); the test is skipped elsewhere."""
