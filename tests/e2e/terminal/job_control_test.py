@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Stops and continues at a terminal: Ctrl-Z, fg and bg under the tests' shell, the
-terminal's own colours while the program is stopped, the prompt after fg, the background."""
+terminal's own colours while the program is stopped, the prompt after fg, the background;
+and one table of stops under each real shell (JobControlUnderDash and the others)."""
 import os
 import re
 import select
