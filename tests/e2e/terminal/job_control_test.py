@@ -363,7 +363,8 @@ TYPED_ANSWERS = "7 1 2 3 4 5 6 7\r" * 7
 PLANS = 5040
 PLAN_HEADER = "得到以下组合".encode()
 # The rows the shell writes on: its prompt, its words on a job, and the marks it echoes.
-SHELL_ROW = re.compile(r"^\$ |Stopped|suspended|continued|^\[\d\]|mark \d")
+SHELL_ROW = re.compile(r"^\$ |Stopped|suspended|continued|^\[\d\]|mark(?:'')? \d")
+SHELL_STOPPED = re.compile(rb"(?:Stopped|suspended)[^$]*\$ ")
 
 
 def cut_at_the_end(data):
@@ -416,8 +417,12 @@ class JobControlUnderARealShell:
         self.assertEqual(screen.cursor.attrs.bg, "default", "%s, the panel's colours" % when)
 
     def stop_with_ctrl_z(self, shell, program):
+        # Nothing is typed before the shell has said so and prompts: the terminal would echo
+        # it where the cursor stands, where the shell's words are to come.
+        since = len(shell.output)
         shell.type("\x1a")
-        shell.read_until(lambda: state(program) == "T", "the stop")
+        shell.read_until(lambda: state(program) == "T" and SHELL_STOPPED.search(
+            shell.output, since), "the shell's words on the stop")
         self.check_shell_rows(shell, shell.sync(), "after the stop")
 
     def check_the_end(self, shell, program, plans=PLANS):
