@@ -58,6 +58,8 @@ def start(argv, env, folder, terminal=None, rows=40, columns=80):
 
 class InsideGnuScreen(unittest.TestCase):
     def setUp(self):
+        if not shutil.which("screen"):
+            self.fail("GNU screen is not installed (Debian: screen), which .ci/run installs")
         self.folder = tempfile.mkdtemp(prefix="paiban-screen-")
         self.addCleanup(shutil.rmtree, self.folder, True)
         os.symlink(os.path.abspath(harness.PROGRAM), os.path.join(self.folder, "paiban"))

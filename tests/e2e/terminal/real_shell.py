@@ -42,6 +42,8 @@ class Shell:
 
     def __init__(self, test, name, answers="every_day_for_everyone", rows=40, columns=80):
         self.test = test
+        if not shutil.which(SHELLS[name][0]):
+            test.fail("%s is not installed (Debian: %s), which .ci/run installs" % (name, name))
         self.home = tempfile.mkdtemp(prefix="paiban-shell-")
         test.addCleanup(shutil.rmtree, self.home, True)
         os.symlink(os.path.abspath(harness.PROGRAM), os.path.join(self.home, "paiban"))
