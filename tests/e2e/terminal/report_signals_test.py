@@ -14,7 +14,7 @@ import unittest
 
 import harness
 from harness import (count_prompt, case_path, Terminal, SlowReader, read_until, panel_colour,
-    raw_output, report_output, COLOURS_ON, ERASE, PUT_BACK, GIVEN_BACK, SEQUENCE)
+    raw_output, report_output, stand_in, COLOURS_ON, ERASE, PUT_BACK, GIVEN_BACK, SEQUENCE)
 from screen_models import (screen_of, row_colours)
 
 
@@ -251,8 +251,8 @@ class SignalWithOutputStopped(unittest.TestCase):
     """The worst case at a terminal that takes no output: a signal ends it all the same, and
     nothing of the program outlives it."""
 
-    def start_and_stop_output(self, ctrl_s):
-        terminal = Terminal(self, stdin_path=case_path("own_day_seven_times"))
+    def start_and_stop_output(self, ctrl_s, env=None):
+        terminal = Terminal(self, env=env, stdin_path=case_path("own_day_seven_times"))
         terminal.wait_for("得到以下组合")
         # Nobody reads: the report fills what the terminal takes, and the program then waits.
         terminal.wait_blocked()
@@ -290,16 +290,23 @@ class SignalWithOutputStopped(unittest.TestCase):
 
     def test_after_ctrl_s_and_then_ctrl_q(self):
         # Output started again for the last bytes: the rest of a character and the terminal's
-        # own colours, with the shell's row at its start, wherever the write was cut.
-        terminal = self.start_and_stop_output(ctrl_s=True)
-        self.end_it(terminal)
-        terminal.type("\x11")
-        self.read_until_hung_up(terminal)
-        output = terminal.output
-        output.decode("utf-8")
-        given_back = list(GIVEN_BACK.finditer(output))
-        self.assertTrue(given_back and given_back[-1].end() == len(output), output[-40:])
-        self.assertEqual(screen_of(output, 60).cursor.x, 0, output[-40:])
+        # own colours, with the shell's row at its start, wherever the write was cut; the
+        # bytes that leave the panel are the last, also where the program writes the
+        # description it shares with the shell in small pieces (the terminal cannot be
+        # opened again, as under su).
+        for description in ("its own", "shared"):
+            with self.subTest(description=description):
+                env = stand_in(self, "ttyname_fails") if description == "shared" else None
+                terminal = self.start_and_stop_output(ctrl_s=True, env=env)
+                self.end_it(terminal)
+                terminal.type("\x11")
+                self.read_until_hung_up(terminal)
+                output = terminal.output
+                output.decode("utf-8")
+                given_back = list(GIVEN_BACK.finditer(output))
+                self.assertTrue(given_back and given_back[-1].end() == len(output),
+                                output[-40:])
+                self.assertEqual(screen_of(output, 60).cursor.x, 0, output[-40:])
 
 
 if __name__ == "__main__":
