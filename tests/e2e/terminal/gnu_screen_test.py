@@ -159,8 +159,20 @@ class InsideGnuScreen(unittest.TestCase):
             self.feed()
             self.screen.resize(40, columns)
             fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", 40, columns, 0, 0))
-            time.sleep(0.05)
+            # Read as a terminal reads, meanwhile: GNU screen draws each size as it comes.
+            until = time.monotonic() + 0.05
+            while time.monotonic() < until:
+                self.read(until - time.monotonic())
         self.settle()
+        # Drawn again where it stood: the rows above it that GNU screen still shows end with
+        # the count answered, and hold no earlier copy of the question.
+        self.feed()
+        rows = [row.rstrip() for row in self.screen.display]
+        shown = "\n".join(rows)
+        self.assertEqual(rows.count(day_prompt(1)), 1, shown)
+        question = rows.index(day_prompt(1))
+        self.assertIn(rows[question - 1] if question > 0 else "1", ("1", ""), shown)
+        self.assertEqual(rows[question + 1], ":", shown)
         self.type("1\r")
         self.wait_for(count_prompt(2))
         self.settle(0.3)
