@@ -15,7 +15,7 @@ import unittest
 import harness
 from harness import (count_prompt, case_path, Terminal, SlowReader, read_until, panel_colour,
     raw_output, report_output, stand_in, COLOURS_ON, ERASE, PUT_BACK, GIVEN_BACK, SEQUENCE)
-from screen_models import (screen_of, row_colours)
+from screen_models import (screen_of, row_colours, GnuScreen)
 
 
 ENDING_SIGNALS = ["SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT", "SIGUSR1", "SIGUSR2", "SIGALRM",
@@ -151,6 +151,21 @@ class SignalsDuringTheReport(unittest.TestCase):
                 number = getattr(signal, name)
                 self.check_ended_between_two_characters(
                     clean, lambda terminal: os.kill(terminal.program_pid, number) or number)
+
+    def test_an_ending_signal_inside_the_spaces_of_a_row_paints_the_row_whole(self):
+        # Where rows are written with spaces (GNU screen, which erases in no colour), a write
+        # cut inside a fresh row's spaces goes on to their end: the row is painted whole and
+        # then given back from its start, never left part white and part dark.
+        env = stand_in(self, "ctrl_c_in_a_row_of_spaces")
+        env.update(TERM="screen.xterm-256color", STY="1.pts-0.host")
+        terminal = Terminal(self, env=env, rows=20, columns=80,
+                            stdin_path=case_path("every_day_for_everyone"))
+        self.assertEqual(terminal.finish(), -signal.SIGINT)
+        screen = screen_of(terminal.output, 20, 80, GnuScreen)
+        for y in range(20):
+            self.assertEqual(len(row_colours(screen, y)), 1, "row %d part white, part dark: %r"
+                             % (y, screen.display[y]))
+        self.assertEqual((screen.cursor.x, screen.cursor.attrs.bg), (0, "default"))
 
     def test_ctrl_c_typed_during_the_report_is_not_echoed_into_it(self):
         # Once the program reads nothing more, the terminal it reads from does not echo what
