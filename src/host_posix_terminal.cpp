@@ -92,6 +92,15 @@ Size terminal_size()
     return {size.ws_col, size.ws_row};
 }
 
+// Whether the terminal takes a write now: in the background, where it was told to (TOSTOP),
+// it refuses one, and stops the program instead.
+bool takes_writes()
+{
+    termios settings;
+    return standing() != Standing::in_background ||
+           (tcgetattr(kStdout, &settings) == 0 && (settings.c_lflag & TOSTOP) == 0);
+}
+
 void read_size()
 {
     const Size size = terminal_size();
@@ -251,16 +260,15 @@ Sent send(std::string_view bytes)
 }
 
 // Writes a unit that is not to be cut (a character, a sequence of the program's own): a stop
-// waits for its end, where it is acted on. In the background, where the terminal may refuse
-// it, a stop ends the write, as an ending signal and an error do.
+// waits for its end, where it is acted on. Where the terminal refuses the rest (from the
+// background), a stop ends the write, as an ending signal and an error do.
 Sent send_whole(std::string_view bytes)
 {
     std::size_t done = 0;
     for (;;) {
         const Sent sent = send(part(bytes, done));
         done += sent.count;
-        if (sent.by != Stop::stop || standing() == Standing::in_background)
-            return {done, sent.error, sent.by};
+        if (sent.by != Stop::stop || !takes_writes()) return {done, sent.error, sent.by};
         put_off_recorded_stop();
     }
 }
@@ -290,7 +298,7 @@ struct Shown {
 
 // A signal cut the piece painted of text from the cursor after count of its bytes: the rest
 // of the character it cut is written, and the cursor is then known. An ending signal ends the
-// program there; in the background, where the terminal refused the rest, the character is
+// program there; where the terminal refuses the rest (from the background), the character is
 // painted again, whole, once the program is in front.
 Shown finish_cut_piece(std::string_view text, std::string_view bytes, std::size_t count)
 {
