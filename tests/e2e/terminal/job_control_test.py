@@ -17,7 +17,7 @@ import harness
 from harness import (count_prompt, day_prompt, environment, case_path, Terminal, SlowReader,
     read_until, panel_colour, answer_session, check_screen_after_the_end, reads_return_while_idle,
     answer_session_from, COLOURS_ON, COLOURS_OFF, ERASE, PUT_BACK, GIVEN_BACK, SEQUENCE, TITLE,
-    REPORT_OF_ONE_SCHEDULE, without_shell_words)
+    REPORT_OF_ONE_SCHEDULE, plans_shown, without_shell_words)
 from real_shell import Shell, state, wait_blocked, SHELL_SEQUENCE, ZSH_RESETS
 from screen_models import (RealScreen, screen_of, row_colours, screen_rows)
 
@@ -434,7 +434,7 @@ class JobControlUnderARealShell:
                            % output[output.rfind(COLOURS_ON):][-200:])
         self.assertEqual(shell.settings(), self.found, "the settings were not given back")
         self.assertEqual(state(program), "gone")
-        self.assertEqual(shell.output.count(PLAN_HEADER), plans, "the report is not whole")
+        self.assertEqual(plans_shown(shell.output), plans, "the report is not whole")
 
     def check_whole_units(self, output, where):
         try:
