@@ -88,7 +88,10 @@ class InsideGnuScreen(unittest.TestCase):
     def end(self, pid):
         # The window's programs, then screen: each one the test started is ended.
         for program in self.programs():
-            os.kill(program, signal.SIGKILL)
+            try:
+                os.kill(program, signal.SIGKILL)
+            except ProcessLookupError:
+                pass  # it ended since it was found
         try:
             os.kill(pid, signal.SIGKILL)
             os.waitpid(pid, 0)
