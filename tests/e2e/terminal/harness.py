@@ -405,9 +405,12 @@ class Terminal:
     def close(self):
         ended = self.status is not None
         if not ended:
+            # The program as the shell's job is killed only while it is still that job: once
+            # the shell has reaped it, its number may already be another process's.
             for pid in (self.program_pid, self.pid):
                 try:
-                    os.kill(pid, signal.SIGKILL)
+                    if pid == self.pid or parent_of(pid) == self.pid:
+                        os.kill(pid, signal.SIGKILL)
                 except ProcessLookupError:
                     pass
             os.waitpid(self.pid, 0)
@@ -422,6 +425,20 @@ class Terminal:
                         os.close(fd)
                 except OSError:
                     pass
+
+
+def parent_of(pid):
+    """The process's parent, or None once it is gone; where there is no /proc, the test's
+    own child is the only one it kills, and this says so."""
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return int(stat.read().rsplit(")", 1)[1].split()[1])
+    except FileNotFoundError:
+        if os.path.isdir("/proc/self"):
+            raise ProcessLookupError(pid) from None
+        return None
+    except OSError:
+        raise ProcessLookupError(pid) from None
 
 
 class SlowReader(threading.Thread):
