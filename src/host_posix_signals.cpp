@@ -123,9 +123,12 @@ bool signal_recorded(SignalKinds kinds)
 
 int recorded_ending_signal() { return ending_signal; }
 
+// Each flag is cleared only where it was found set: a signal that comes between the look and
+// the clearing is then taken with the one found, and never lost.
 int take_recorded_stop()
 {
     const int signal_number = stopping_signal;
+    if (signal_number == 0) return 0;
     stopping_signal = 0;
     stop_put_off = 0;
     return signal_number;
@@ -135,16 +138,16 @@ void put_off_recorded_stop() { stop_put_off = 1; }
 
 bool take_recorded_continue()
 {
-    const bool was = continued != 0;
+    if (continued == 0) return false;
     continued = 0;
-    return was;
+    return true;
 }
 
 bool take_recorded_resize()
 {
-    const bool was = resized != 0;
+    if (resized == 0) return false;
     resized = 0;
-    return was;
+    return true;
 }
 
 void end_by(int signal_number)
