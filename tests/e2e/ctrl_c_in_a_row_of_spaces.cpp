@@ -15,7 +15,7 @@ namespace {
 bool sent;
 std::size_t written_before;
 
-constexpr std::size_t kScrolled = 64 * 1024;
+constexpr std::size_t kScrolled = std::size_t{64} * 1024;
 
 // A line end and the first spaces of the row after it; half of them go before the signal.
 constexpr std::string_view kRowStart = "\n                                        ";
