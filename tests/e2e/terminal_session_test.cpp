@@ -1,6 +1,6 @@
 // paiban at a real (pseudo-)terminal, byte for byte: when the colours are sent and taken
 // back, which stream gets UTF-8, and how every signal that ends the program leaves the
-// terminal. What the screen shows is checked cell by cell in terminal_screen_test.py.
+// terminal. What the screen shows is checked cell by cell in terminal/*_test.py.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
