@@ -245,6 +245,7 @@ class Terminal:
         self.commands = command_write
         self.reports = report_read
         self.output = b""
+        self.readers = []
         self.status = None
         self.test = test
         self.env = env or environment()
@@ -401,10 +402,16 @@ class Terminal:
             if ended:
                 self.check_given_back()
         finally:
-            for fd in (self.master, self.commands, self.reports, self.shared):
+            # A reader thread ends before the master is closed: it would otherwise go on to
+            # read whatever terminal takes the master's descriptor number next.
+            if self.shared is not None:
+                os.close(self.shared)
+            for reader in self.readers:
+                reader.go_on()
+                reader.join(5)
+            for fd in (self.master, self.commands, self.reports):
                 try:
-                    if fd is not None:
-                        os.close(fd)
+                    os.close(fd)
                 except OSError:
                     pass
 
@@ -418,6 +425,7 @@ class SlowReader(threading.Thread):
         self.terminal, self.piece, self.pause = terminal, piece, pause
         self.reading = threading.Event()
         self.reading.set()
+        terminal.readers.append(self)
         self.start()
 
     def hold(self):
