@@ -9,7 +9,8 @@ import unittest
 
 import harness
 from harness import (count_prompt, case_path, stand_in, Terminal, SlowReader, answer_session,
-    reads_return_while_idle, raw_output, report_output, COLOURS_ON, COLOURS_OFF, PUT_BACK)
+    reads_return_while_idle, raw_output, report_output, without_stops, COLOURS_ON, COLOURS_OFF,
+    PUT_BACK)
 from screen_models import (screen_of, row_colours)
 
 
@@ -84,7 +85,7 @@ class EveryEnd(unittest.TestCase):
         terminal.fg()
         self.assertEqual(terminal.wait(30), 0)
         reader.join(10)
-        self.assertEqual(terminal.output.count("得到以下组合".encode()), 5040)
+        self.assertEqual(without_stops(terminal.output).count("得到以下组合".encode()), 5040)
 
     def test_where_the_terminal_cannot_be_opened_again_the_shared_flags_stay(self):
         # As under su or sudo on another user's terminal: the program writes the description

@@ -128,6 +128,12 @@ def without_shell_words(output):
     return SHELL_WORDS.sub(b"", output)
 
 
+def without_stops(output):
+    """The output without what each stop puts between two characters, which may be two of a
+    plan's heading: the colours given back, the shell's words and the panel taken up again."""
+    return without_shell_words(GIVEN_BACK.sub(b"", output)).replace(PUT_BACK, b"")
+
+
 def stand_in(test, name):
     """The environment that preloads the stand-in for a C library call that the build made
     (where the system's dynamic linker takes one); the test is skipped elsewhere."""

@@ -434,7 +434,11 @@ class JobControlUnderARealShell:
                            % output[output.rfind(COLOURS_ON):][-200:])
         self.assertEqual(shell.settings(), self.found, "the settings were not given back")
         self.assertEqual(state(program), "gone")
-        self.assertEqual(shell.output.count(PLAN_HEADER), plans, "the report is not whole")
+        # A stop in front comes between two characters, perhaps two of a plan's heading:
+        # what it writes, from the colours given back to the panel taken up again, is left out.
+        shown = re.sub(GIVEN_BACK.pattern + rb".*?" + re.escape(PUT_BACK), b"", shell.output,
+                       flags=re.S)
+        self.assertEqual(shown.count(PLAN_HEADER), plans, "the report is not whole")
 
     def check_whole_units(self, output, where):
         try:

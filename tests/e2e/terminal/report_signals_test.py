@@ -14,7 +14,8 @@ import unittest
 
 import harness
 from harness import (count_prompt, case_path, Terminal, SlowReader, read_until, panel_colour,
-    raw_output, report_output, COLOURS_ON, ERASE, PUT_BACK, GIVEN_BACK, SEQUENCE)
+    raw_output, report_output, without_stops, COLOURS_ON, ERASE, PUT_BACK, GIVEN_BACK,
+    SEQUENCE)
 from screen_models import (screen_of, row_colours)
 
 
@@ -221,7 +222,7 @@ class SignalsDuringTheReport(unittest.TestCase):
                 self.assertTrue(given_back, "no colours given back before the stop")
                 self.assertIn(output[given_back[-1].end():shell], (b"\r\n", b"\r\r\n"))
                 self.assertTrue(clean.startswith(output[:given_back[-1].start()]))
-                self.assertEqual(output.count("得到以下组合".encode()), 5040)
+                self.assertEqual(without_stops(output).count("得到以下组合".encode()), 5040)
 
 
 def typed_ahead(terminal):
