@@ -393,6 +393,7 @@ class JobControlUnderARealShell:
     def start(self, command):
         shell = Shell(self, self.shell_name)
         self.found = shell.settings()
+        self.found_modes = shell.output_modes()
         self.screen = RealScreen(80, 40)
         self.stream = pyte.ByteStream(self.screen)
         self.fed = 0
@@ -418,12 +419,21 @@ class JobControlUnderARealShell:
 
     def stop_with_ctrl_z(self, shell, program):
         # Nothing is typed before the shell has said so and prompts: the terminal would echo
-        # it where the cursor stands, where the shell's words are to come.
+        # it where the cursor stands, where the shell's words are to come. The settings are
+        # as they were found (some shells put their own back in any case, dash does not).
         since = len(shell.output)
         shell.type("\x1a")
         shell.read_until(lambda: state(program) == "T" and SHELL_STOPPED.search(
             shell.output, since), "the shell's words on the stop")
         self.check_shell_rows(shell, shell.sync(), "after the stop")
+        self.assertEqual(shell.settings(), self.found, "the settings were not given back")
+
+    def check_own_line_ends(self, shell, program, when):
+        """The program writes its own CR LF: it waits for the terminal in the middle of the
+        report, and the driver's output processing is off."""
+        wait_blocked(program)
+        self.assertEqual(shell.output_modes(), self.found_modes & ~termios.OPOST,
+                         "%s, OPOST is not held off" % when)
 
     def check_the_end(self, shell, program, plans=PLANS):
         end = shell.sync()
@@ -497,8 +507,12 @@ class JobControlUnderARealShell:
         shell, program = self.start("./paiban < answers")
         shell.read_until(lambda: PLAN_HEADER in shell.output, "the report")
         self.read_to_a_write_that_ends_mid_row(shell, program)
+        self.check_own_line_ends(shell, program, "before the stop")
         self.stop_with_ctrl_z(shell, program)
+        since = len(shell.output)
         shell.type("fg\r")
+        shell.read_until(lambda: PUT_BACK in shell.output[since:], "the panel after fg")
+        self.check_own_line_ends(shell, program, "after fg")
         shell.read_until(lambda: state(program) == "gone", "the end")
         self.check_the_end(shell, program)
 
