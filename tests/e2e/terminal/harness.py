@@ -116,15 +116,17 @@ def run_shell(terminal, job, own_settings, commands, reports, announce, auto_fg,
             os._exit(128 + os.WTERMSIG(status))
 
 
-# What run_shell says, with each line end as the terminal shows it (CR LF, or CR CR LF).
+# What run_shell says, with each line end as the terminal shows it (CR LF, or CR CR LF), and
+# the terminal's echo of a key that stops or ends the program.
 SHELL_WORDS = re.compile(rb"\r\r?\n\[1\]\+  Stopped {17}paiban\r\r?\n\$ |fg\r\r?\npaiban\r\r?\n|"
-                         rb"bg\r\r?\n\[1\]\+ paiban &\r\r?\n\$ ")
+                         rb"bg\r\r?\n\[1\]\+ paiban &\r\r?\n\$ |\^Z|\^C")
 
 
 def without_shell_words(output):
-    """The output without what the tests' shell said: a stop from elsewhere (SIGSTOP, which
-    no program sees) stops the program wherever its last write ended, inside a character as
-    often as not, and the shell's words then stand between the two halves."""
+    """The output without what the tests' shell said and the terminal echoed: each stands
+    where the terminal's queue stood, inside one of the program's characters at times (a
+    typed Ctrl-Z's ^Z, or the shell's words after SIGSTOP, which no program sees, stopped the
+    program's last write there)."""
     return SHELL_WORDS.sub(b"", output)
 
 
