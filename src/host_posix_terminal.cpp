@@ -155,15 +155,20 @@ bool holds_no_flush() { return (state.held.added.local & NOFLSH) != 0; }
 // The program holds the driver's output processing off, and writes each line feed as CR LF.
 bool own_line_ends() { return (state.held.removed.output & OPOST) != 0; }
 
-// The shell gave the terminal its own settings while the program was stopped: what the
-// program changed is no longer so.
+// Every change the program made still stands in the settings: nobody has set them since.
+bool changes_stand(const termios& settings)
+{
+    termios as_held = settings;
+    make_changes(as_held, state.held);
+    return as_held.c_lflag == settings.c_lflag && as_held.c_oflag == settings.c_oflag;
+}
+
+// The shell gave the terminal its own settings while the program was stopped.
 bool settings_taken_back()
 {
     termios settings;
-    if (!changes_any(state.held) || tcgetattr(kStdout, &settings) != 0) return false;
-    termios as_held = settings;
-    make_changes(as_held, state.held);
-    return as_held.c_lflag != settings.c_lflag || as_held.c_oflag != settings.c_oflag;
+    return changes_any(state.held) && tcgetattr(kStdout, &settings) == 0 &&
+           !changes_stand(settings);
 }
 
 // Holds the terminal while the program is in front of it: the keys that stop or end it no
@@ -199,16 +204,19 @@ void hold()
 // is written in the form the settings in force want (CR LF while OPOST is held off), and none
 // after this until the terminal is held again; the driver processes bytes as they are
 // written, so that OPOST given back, without a wait for the output, changes none of those
-// queued. From the background the settings are the shell's or another job's now, and are
-// left alone.
+// queued. In the background they are given back too where nobody has set them since: a shell
+// took the terminal before the program stopped (the other processes of its job stopped first)
+// and keeps no settings of its own (dash). Where someone has, they are the shell's or another
+// job's now, and are left alone.
 void release()
 {
-    if (changes_any(state.held) && standing() != Standing::in_background) {
-        termios settings;
-        if (tcgetattr(kStdout, &settings) == 0) {
-            undo_changes(settings, state.held);
-            (void)tcsetattr(kStdout, TCSANOW, &settings);
-        }
+    termios settings;
+    if (changes_any(state.held) && tcgetattr(kStdout, &settings) == 0 &&
+        (standing() != Standing::in_background || changes_stand(settings))) {
+        undo_changes(settings, state.held);
+        hold_back_ttou();
+        (void)tcsetattr(kStdout, TCSANOW, &settings);
+        let_in_ttou();
     }
     state.held = {};
 }
