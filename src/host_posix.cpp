@@ -73,7 +73,7 @@ int write_shown(int fd, std::string_view bytes, bool utf8)
     if (!utf8) return write_all(fd, bytes);
     char converted[24 * 1024];
     while (!bytes.empty()) {
-        const Converted piece = to_utf8(bytes, converted);
+        const Converted piece = to_utf8(bytes, converted, LineEnds::as_they_are);
         if (const int error = write_all(fd, piece.utf8); error != 0) return error;
         bytes.remove_prefix(piece.taken);
     }

@@ -150,6 +150,22 @@ bool take_recorded_resize()
     return true;
 }
 
+namespace {
+
+sigset_t before_ttou_held;  // the signal mask hold_back_ttou found
+
+}  // namespace
+
+void hold_back_ttou()
+{
+    sigset_t ttou;
+    (void)sigemptyset(&ttou);
+    (void)sigaddset(&ttou, SIGTTOU);
+    (void)sigprocmask(SIG_BLOCK, &ttou, &before_ttou_held);
+}
+
+void let_in_ttou() { (void)sigprocmask(SIG_SETMASK, &before_ttou_held, nullptr); }
+
 void end_by(int signal_number)
 {
     set_action(signal_number, SIG_DFL);

@@ -46,6 +46,12 @@ bool take_recorded_continue();
 // Returns whether SIGWINCH was recorded, and forgets it.
 bool take_recorded_resize();
 
+// Holds SIGTTOU back, and lets it in again: while it is held, the terminal takes a change of
+// its settings from the background, as it takes a shell's, instead of refusing it with SIGTTOU
+// to the program's group. One sent meanwhile waits and is recorded once let in.
+void hold_back_ttou();
+void let_in_ttou();
+
 // Ends the process by the signal's default action.
 [[noreturn]] void end_by(int signal_number);
 

@@ -20,18 +20,23 @@ namespace {
 // colours' reset when a signal ends the program. A stop has no such limit: it waits.
 constexpr int kEndingPatienceMs = 100;
 
-// The painted bytes of one piece, and what they become in UTF-8 in one conversion: a byte
-// becomes at most three (a GBK character of two bytes three, 0x80 the euro sign's three), and
-// the conversion wants room for its longest character at every step.
-constexpr std::size_t kPieceCapacity = std::size_t{16} * 1024;
-constexpr std::size_t kConvertedCapacity = 3 * kPieceCapacity + kLongestConvertedCharacter;
+// The room for what the terminal is sent for painted bytes, in one conversion: a painted byte
+// becomes at most three (a GBK character of two bytes three, 0x80 the euro sign's three, a
+// line feed two, CR LF), and the conversion wants room for its longest character at every step.
+constexpr std::size_t sent_capacity(std::size_t painted)
+{
+    return 3 * painted + kLongestConvertedCharacter;
+}
 
-// The most bytes that a unit the program writes whole can have: a sequence of its own (the
-// rows below painted with spaces, at most), or a painted character, each byte converted.
-constexpr std::size_t kLongestUnit = kPieceCapacity;
-constexpr std::size_t kLongestConvertedCharacterOfSpaces =
-    3 * kLongestCharacterOfSpaces + kLongestConvertedCharacter;
-static_assert(kLongestConvertedCharacterOfSpaces <= kLongestUnit);
+// The painted bytes of one piece, and of the longest sequence of the program's own (the rows
+// below painted with spaces).
+constexpr std::size_t kPieceCapacity = std::size_t{16} * 1024;
+constexpr std::size_t kLongestSequence = std::size_t{16} * 1024;
+
+// The most bytes that a unit the program writes whole is sent as: a sequence of its own, or
+// a painted character.
+constexpr std::size_t kLongestUnit = sent_capacity(kLongestSequence);
+static_assert(sent_capacity(kLongestCharacterOfSpaces) <= kLongestUnit);
 
 // The bytes from `from` on, `count` of them or the rest, which lie within bytes. It is
 // string_view's substr without the check of from: where the compiler cannot see that from
@@ -48,13 +53,25 @@ std::string_view part(std::string_view bytes, std::size_t from,
 // away, the program stopped or in the background, where nothing of its own is written.
 enum class Panel { closed, shown, away };
 
+// Modes of the terminal's settings: bits of its local flags and of its output flags.
+struct Modes {
+    tcflag_t local;
+    tcflag_t output;
+};
+
+// What the program changed in the terminal's settings while it holds it: the modes it set and
+// those it cleared, none that were so already, so that exactly these are given back.
+struct Held {
+    Modes added;
+    Modes removed;
+};
+
 struct TerminalState {
     PanelStreams streams;
     Panel panel;
     int fd;                   // the terminal's description that the program writes to
     Description description;  // the program's own, or standard output's, shared
-    tcflag_t added;           // the local modes the program set (NOFLSH) ...
-    tcflag_t removed;         // ... and cleared (ECHO) while it holds the terminal
+    Held held;                // what the program changed in the terminal's settings
     bool waiting_for_input;   // the program waits for an answer to the prompt
     bool reading_done;        // the program reads nothing more
     bool repaint_due;         // the screen since the prompt is to be shown again ...
@@ -123,49 +140,94 @@ void send_panel_away()
 
 // ---- The terminal's settings, held while in front and given back ----
 
-bool no_flush_set()
+bool changes_any(const Held& changes)
 {
-    termios settings;
-    return tcgetattr(kStdout, &settings) == 0 && (settings.c_lflag & NOFLSH) != 0;
+    return (changes.added.local | changes.added.output | changes.removed.local |
+            changes.removed.output) != 0;
+}
+
+void make_changes(termios& settings, const Held& changes)
+{
+    settings.c_lflag = (settings.c_lflag | changes.added.local) & ~changes.removed.local;
+    settings.c_oflag = (settings.c_oflag | changes.added.output) & ~changes.removed.output;
+}
+
+void undo_changes(termios& settings, const Held& changes)
+{
+    settings.c_lflag = (settings.c_lflag & ~changes.added.local) | changes.removed.local;
+    settings.c_oflag = (settings.c_oflag & ~changes.added.output) | changes.removed.output;
 }
 
 // The program set NOFLSH, so that a key's signal drops no output.
-bool held() { return (state.added & NOFLSH) != 0; }
+bool holds_no_flush() { return (state.held.added.local & NOFLSH) != 0; }
+
+// The program holds the driver's output processing off, and writes each line feed as CR LF.
+bool own_line_ends() { return (state.held.removed.output & OPOST) != 0; }
+
+// Every change the program made still stands in the settings: nobody has set them since.
+bool changes_stand(const termios& settings)
+{
+    termios as_held = settings;
+    make_changes(as_held, state.held);
+    return as_held.c_lflag == settings.c_lflag && as_held.c_oflag == settings.c_oflag;
+}
 
 // The shell gave the terminal its own settings while the program was stopped.
-bool settings_taken_back() { return held() && !no_flush_set(); }
+bool settings_taken_back()
+{
+    termios settings;
+    return changes_any(state.held) && tcgetattr(kStdout, &settings) == 0 &&
+           !changes_stand(settings);
+}
 
 // Holds the terminal while the program is in front of it: the keys that stop or end it no
-// longer make the terminal drop what it has queued, which may end inside a character; and once
-// the program reads nothing more, what is typed on the terminal its input comes from is not
-// echoed in the middle of its output (of a character or a sequence). A user's own NOFLSH or
-// -echo is left as theirs, and so is a terminal that is not the program's controlling one.
+// longer make the terminal drop what it has queued, which may end inside a character (NOFLSH).
+// Once the program reads nothing more, nothing typed is echoed among its output, where it
+// would land inside a character or a sequence (ECHO, ECHONL); and where the output modes are
+// every terminal's default, OPOST|ONLCR, the driver's output processing is turned off and the
+// program writes each line feed as CR LF itself: the driver hands every line on in two writes
+// of its own, its text and its CR LF, which at a pseudo-terminal costs more than all else. Other
+// output modes, a user's own NOFLSH or -echo, and a terminal that is not the program's
+// controlling one are left as they are.
 void hold()
 {
     termios settings;
     if (standing() != Standing::in_front || tcgetattr(kStdout, &settings) != 0) return;
-    const tcflag_t add = NOFLSH & ~settings.c_lflag;
-    const bool silence = state.reading_done && state.streams.echo_followed;
-    const tcflag_t remove = silence ? ECHO & settings.c_lflag : 0;
-    if (add == 0 && remove == 0) return;
-    settings.c_lflag = (settings.c_lflag | add) & ~remove;
+    Held more = {};
+    more.added.local = NOFLSH & ~settings.c_lflag;
+    if (state.reading_done) {
+        more.removed.local = (ECHO | ECHONL) & settings.c_lflag;
+        more.removed.output = settings.c_oflag == (OPOST | ONLCR) ? OPOST : 0;
+    }
+    if (!changes_any(more)) return;
+    make_changes(settings, more);
     if (tcsetattr(kStdout, TCSANOW, &settings) != 0) return;
-    state.added |= add;
-    state.removed |= remove;
+    state.held.added.local |= more.added.local;
+    state.held.added.output |= more.added.output;
+    state.held.removed.local |= more.removed.local;
+    state.held.removed.output |= more.removed.output;
 }
 
-// Gives the terminal's settings back as they were. From the background they are the shell's
-// or another job's now, and are left alone.
+// Gives the terminal's settings back as they were, at every stop and every end, after the
+// last bytes: NOFLSH stays until they are queued, so that no key's flush drops them. Every byte
+// is written in the form the settings in force want (CR LF while OPOST is held off), and none
+// after this until the terminal is held again; the driver processes bytes as they are
+// written, so that OPOST given back, without a wait for the output, changes none of those
+// queued. In the background they are given back too where nobody has set them since: a shell
+// took the terminal before the program stopped (the other processes of its job stopped first)
+// and keeps no settings of its own (dash). Where someone has, they are the shell's or another
+// job's now, and are left alone.
 void release()
 {
-    if ((state.added | state.removed) != 0 && standing() != Standing::in_background) {
-        termios settings;
-        if (tcgetattr(kStdout, &settings) == 0) {
-            settings.c_lflag = (settings.c_lflag & ~state.added) | state.removed;
-            (void)tcsetattr(kStdout, TCSANOW, &settings);
-        }
+    termios settings;
+    if (changes_any(state.held) && tcgetattr(kStdout, &settings) == 0 &&
+        (standing() != Standing::in_background || changes_stand(settings))) {
+        undo_changes(settings, state.held);
+        hold_back_ttou();
+        (void)tcsetattr(kStdout, TCSANOW, &settings);
+        let_in_ttou();
     }
-    state.added = state.removed = 0;
+    state.held = {};
 }
 
 // Input typed ahead goes where the terminal would have thrown it without NOFLSH, so that no
@@ -174,7 +236,7 @@ void drop_typed_ahead(int signal_number)
 {
     const bool from_a_key =
         signal_number == SIGINT || signal_number == SIGQUIT || signal_number == SIGTSTP;
-    if (from_a_key && held()) (void)tcflush(kStdout, TCIFLUSH);
+    if (from_a_key && holds_no_flush()) (void)tcflush(kStdout, TCIFLUSH);
 }
 
 // An answer typed without its Enter goes where the screen since the prompt is shown again,
@@ -183,9 +245,39 @@ void drop_typed_ahead(int signal_number)
 void drop_half_typed_answer()
 {
     int whole_lines = 0;
-    if (held() && state.streams.echo_followed && ioctl(kStdout, FIONREAD, &whole_lines) == 0 &&
-        whole_lines == 0)
+    if (holds_no_flush() && state.streams.echo_followed &&
+        ioctl(kStdout, FIONREAD, &whole_lines) == 0 && whole_lines == 0)
         (void)tcflush(kStdout, TCIFLUSH);
+}
+
+// ---- What the terminal is sent ----
+
+// The bytes each with its line feed as CR LF, into out (of twice their size).
+std::string_view with_cr_lf(std::string_view bytes, std::span<char> out)
+{
+    std::size_t length = 0;
+    for (const char c : bytes) {
+        if (c == '\n') out[length++] = '\r';
+        out[length++] = c;
+    }
+    return {out.data(), length};
+}
+
+// The bytes the terminal is sent for painted bytes, into out (of sent_capacity for them):
+// converted to UTF-8 where it expects it, and each line feed as CR LF while the program makes
+// them itself. Every byte written to the terminal takes this form first.
+std::string_view sent_form(std::string_view painted, std::span<char> out)
+{
+    const LineEnds ends = own_line_ends() ? LineEnds::cr_lf : LineEnds::as_they_are;
+    if (state.streams.utf8) return to_utf8(painted, out, ends).utf8;
+    return ends == LineEnds::cr_lf ? with_cr_lf(painted, out) : painted;
+}
+
+// How many bytes a painted character (or a few) is sent as.
+std::size_t sent_size(std::string_view painted)
+{
+    char sent[sent_capacity(kLongestCharacterOfSpaces)];
+    return sent_form(painted, sent).size();
 }
 
 // ---- The end ----
@@ -206,9 +298,9 @@ Sequence leaving_bytes(const Cursor& cursor)
     return leaving_for_good(cursor.painting, at_row_start(cursor));
 }
 
-// Gives the terminal the rest of what was started and the bytes that leave the panel, within
-// the patience, in one write: where the terminal does not take the rest of a character in
-// time, no reset follows it, and a flush (a key's, once the settings are given back) drops
+// Gives the terminal the rest of what was started (as sent) and the bytes that leave the panel,
+// within the patience, in one write: where the terminal does not take the rest of a character
+// in time, no reset follows it, and a flush (a key's, once the settings are given back) drops
 // them together. Output the user stopped (Ctrl-S) is started again for them: TCOON alone only
 // undoes a TCOOFF, which is why both are made. Where the terminal takes nothing even so
 // (nobody reads it), they are lost.
@@ -218,17 +310,18 @@ void give_last_bytes(std::string_view unfinished, const Sequence& leaving)
         (void)tcflow(kStdout, TCOOFF);
         (void)tcflow(kStdout, TCOON);
     }
-    char last[kLongestUnit + sizeof leaving.bytes];
+    char last[kLongestUnit + sent_capacity(sizeof leaving.bytes)];
     const std::size_t length = unfinished.size() < kLongestUnit ? unfinished.size() : kLongestUnit;
     if (length > 0) std::memcpy(last, unfinished.data(), length);
-    std::memcpy(last + length, leaving.bytes, leaving.length);
-    (void)write_until(state.fd, state.description, {last, length + leaving.length},
+    const std::string_view leaving_sent =
+        sent_form(view(leaving), std::span<char>(last).subspan(length));
+    (void)write_until(state.fd, state.description, {last, length + leaving_sent.size()},
                       {0, now_ms() + kEndingPatienceMs});
 }
 
 // Ends the program by the signal: the terminal is given the rest of the unit the write was cut
-// in, after which its cursor stands at after, and the bytes that leave the panel (unless it is
-// away); and then, whether or not they went, its settings back.
+// in (as sent), after which its cursor stands at after, and the bytes that leave the panel
+// (unless it is away); and then, whether or not they went, its settings back.
 [[noreturn]] void end_now(int signal_number, std::string_view unfinished, const Cursor& after)
 {
     drop_typed_ahead(signal_number);
@@ -273,21 +366,16 @@ Sent send_whole(std::string_view bytes)
     }
 }
 
-// Writes a few bytes of the program's own, after which the cursor is where after says; an
-// ending signal that comes meanwhile ends the program after them.
+// Writes a few bytes of the program's own (at most kLongestSequence), after which the cursor
+// is where after says; an ending signal that comes meanwhile ends the program after them.
 void send_sequence(std::string_view bytes, const Cursor& after)
 {
-    const Sent sent = send_whole(bytes);
-    if (sent.by == Stop::ending) end_now(recorded_ending_signal(), part(bytes, sent.count), after);
+    char sent_bytes[kLongestUnit];
+    const std::string_view sent = sent_form(bytes, sent_bytes);
+    const Sent outcome = send_whole(sent);
+    if (outcome.by == Stop::ending)
+        end_now(recorded_ending_signal(), part(sent, outcome.count), after);
     state.cursor = after;
-}
-
-std::size_t gbk_size(std::string_view painted) { return painted.size(); }
-
-std::size_t utf8_size(std::string_view painted)
-{
-    char converted[kLongestConvertedCharacterOfSpaces];
-    return to_utf8(painted, converted).utf8.size();
 }
 
 // How much of a text was shown, and the error that stopped it.
@@ -296,14 +384,13 @@ struct Shown {
     int error;
 };
 
-// A signal cut the piece painted of text from the cursor after count of its bytes: the rest
-// of the character it cut is written, and the cursor is then known. An ending signal ends the
-// program there; where the terminal refuses the rest (from the background), the character is
-// painted again, whole, once the program is in front.
+// A signal cut the piece painted of text from the cursor after count of the bytes it is sent
+// as: the rest of the character it cut is written, and the cursor is then known. An ending
+// signal ends the program there; where the terminal refuses the rest (from the background),
+// the character is painted again, whole, once the program is in front.
 Shown finish_cut_piece(std::string_view text, std::string_view bytes, std::size_t count)
 {
-    const PieceCut cut =
-        cut_piece(state.cursor, text, count, state.streams.utf8 ? utf8_size : gbk_size);
+    const PieceCut cut = cut_piece(state.cursor, text, count, sent_size);
     PiecePoint shown = cut.before;
     if (cut.after.sent > count) {
         const std::string_view rest = part(bytes, count, cut.after.sent - count);
@@ -317,16 +404,14 @@ Shown finish_cut_piece(std::string_view text, std::string_view bytes, std::size_
     return {shown.taken, 0};
 }
 
-// Paints the next piece of the text from the cursor and writes it, converted where the
-// terminal expects UTF-8.
+// Paints the next piece of the text from the cursor and writes it as the terminal is sent it.
 Shown show_piece(std::string_view text)
 {
     char painted[kPieceCapacity];
     Cursor after = state.cursor;
     const Painted piece = paint_piece(after, text, painted);
-    std::string_view bytes(painted, piece.written);
-    char converted[kConvertedCapacity];
-    if (state.streams.utf8) bytes = to_utf8(bytes, converted).utf8;
+    char sent_bytes[sent_capacity(kPieceCapacity)];
+    const std::string_view bytes = sent_form({painted, piece.written}, sent_bytes);
     const Sent sent = send(bytes);
     if (sent.by == Stop::none) {
         state.cursor = after;
@@ -340,7 +425,7 @@ Shown show_piece(std::string_view text)
 // where first leaves it) as one sequence; the cursor's row and those below are painted after.
 void send_painting_below(std::string_view first, const Cursor& cursor)
 {
-    char bytes[kLongestUnit];
+    char bytes[kLongestSequence];
     std::memcpy(bytes, first.data(), first.size());
     const std::size_t below =
         paint_below(cursor, state.height, std::span<char>(bytes).subspan(first.size()));

@@ -6,7 +6,9 @@
 // terminal back in its own colours and waits for whatever it takes, an ending signal gives
 // them back within a short patience and ends the program, and after fg the rest is painted
 // from the cursor as it is then, and the screen since the prompt the program waits on is shown
-// again. Every end gives back what the program changed.
+// again. Once the program reads nothing more, the terminal echoes nothing, and where its
+// output modes are the default ones the program writes each line feed as CR LF itself, with
+// the driver's output processing off. Every stop and every end gives back what it changed.
 #ifndef PAIBAN_SRC_HOST_POSIX_TERMINAL_H
 #define PAIBAN_SRC_HOST_POSIX_TERMINAL_H
 
@@ -43,7 +45,9 @@ int write_to_panel(std::string_view bytes);
 InputChunk read_at_panel(std::span<char> buffer);
 
 // The program reads nothing more: what is typed on the terminal is no longer echoed among its
-// output, where standard input is that terminal (given back at every stop and end).
+// output, and where the terminal's output modes are OPOST|ONLCR alone the program makes its
+// line feeds CR LF itself, with the driver's output processing off (both given back at every
+// stop and end).
 void panel_input_done();
 
 // A prompt starts after the next `after` bytes written: what the screen shows from there on

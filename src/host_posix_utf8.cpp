@@ -87,13 +87,15 @@ bool open_utf8_conversion()
     return true;
 }
 
-Converted to_utf8(std::string_view gbk, std::span<char> out)
+Converted to_utf8(std::string_view gbk, std::span<char> out, LineEnds ends)
 {
+    const bool cr_lf = ends == LineEnds::cr_lf;
     std::size_t taken = 0;
     std::size_t written = 0;
     while (taken < gbk.size() && out.size() - written >= kLongestConvertedCharacter) {
         const auto c = static_cast<unsigned char>(gbk[taken]);
         if (c < 0x80) {
+            if (c == '\n' && cr_lf) out[written++] = '\r';
             out[written++] = static_cast<char>(c);
             ++taken;
             continue;

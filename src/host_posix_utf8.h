@@ -16,12 +16,16 @@ struct Converted {
 };
 
 // The room that always takes at least one character: a GBK character becomes at most 3 bytes
-// of UTF-8, and a byte that is not GBK passes as it is.
+// of UTF-8, a line feed at most 2 (CR LF), and a byte that is not GBK passes as it is.
 constexpr std::size_t kLongestConvertedCharacter = 4;
 
+// How the line feeds are written: as they are, for the terminal driver to make CR LF; or as
+// CR LF, where the driver's output processing is off.
+enum class LineEnds { as_they_are, cr_lf };
+
 // Converts as many whole GBK characters as out has room for (at least one, where out has
-// kLongestConvertedCharacter bytes); a byte that is not GBK passes unchanged. The caller
-// converts the rest with the next call.
-Converted to_utf8(std::string_view gbk, std::span<char> out);
+// kLongestConvertedCharacter bytes); a byte that is not GBK passes unchanged, and a line feed
+// as ends says. The caller converts the rest with the next call.
+Converted to_utf8(std::string_view gbk, std::span<char> out, LineEnds ends);
 
 #endif  // PAIBAN_SRC_HOST_POSIX_UTF8_H

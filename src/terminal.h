@@ -176,7 +176,7 @@ struct PiecePoint {
 // Where a write that stopped after sent bytes cut a piece that paint_piece made of text from
 // the cursor: the last point between two characters at or before the cut, and the first at or
 // after it (the same point where the cut falls between two). sent_size gives how many bytes
-// painted bytes are sent as: converted, or as they are.
+// painted bytes are sent as: converted, with each line feed CR LF, or as they are.
 struct PieceCut {
     PiecePoint before;
     PiecePoint after;

@@ -482,6 +482,16 @@ std::size_t three_for_a_gbk_character(std::string_view painted)
 
 std::size_t as_painted(std::string_view painted) { return painted.size(); }
 
+// The same where each line feed is sent as CR LF, as the program makes them where the
+// terminal's own output processing is off: a cut between the CR and the LF is inside a
+// character.
+std::size_t with_cr_lf(std::string_view painted)
+{
+    std::size_t line_feeds = 0;
+    for (const char c : painted) line_feeds += c == '\n' ? 1 : 0;
+    return three_for_a_gbk_character(painted) + line_feeds;
+}
+
 bool same_cursor(const Cursor& a, const Cursor& b)
 {
     return a.column == b.column && a.column_on_row == b.column_on_row && a.width == b.width &&
@@ -503,7 +513,9 @@ TEST(CutPiece, FindsTheCharactersOnEachSideOfTheCutAndTheCursorAtThem)
                 const Cursor start = fresh_cursor(width, round % 4 != 0, rows);
                 Cursor end = start;
                 const std::string whole = paint(end, text);
-                const auto sent_size = round % 2 == 0 ? as_painted : three_for_a_gbk_character;
+                const auto sent_size = round % 3 == 0   ? as_painted
+                                       : round % 3 == 1 ? three_for_a_gbk_character
+                                                        : with_cr_lf;
                 const std::size_t total = sent_size(whole);
                 for (std::size_t sent = 0; sent <= total; ++sent) {
                     const PieceCut cut = cut_piece(start, text, sent, sent_size);

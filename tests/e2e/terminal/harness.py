@@ -218,6 +218,7 @@ class Terminal:
                     os.write(pid_write, b"%d" % os.getpid())
                 for fd in (pid_write, command_read, report_write):
                     os.close(fd)
+                before_prepare = termios.tcgetattr(slave)
                 resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
                 # The program is started as an interactive shell starts a job: Python starts
                 # with the first two ignored, and a test run from a job in the background of
@@ -231,7 +232,7 @@ class Terminal:
                 if prepare:
                     prepare()
                 # What the program finds, told to the test; the pipe closes at the exec.
-                os.write(ready_write, repr((termios.tcgetattr(slave),
+                os.write(ready_write, repr((before_prepare, termios.tcgetattr(slave),
                                             fcntl.fcntl(slave, fcntl.F_GETFL))).encode())
                 os.execve(PROGRAM, [PROGRAM], env or environment())
             finally:
@@ -248,7 +249,9 @@ class Terminal:
                 break
             found += more
         os.close(ready_read)
-        self.found_settings, self.found_flags = ast.literal_eval(found.decode())
+        # The settings before prepare (the shell's own, where there is one) and as found.
+        self.own_settings, self.found_settings, self.found_flags = ast.literal_eval(
+            found.decode())
         self.slave_name = os.ttyname(slave)
         self.shared = slave if keep_description else None
         if not keep_description:
@@ -260,6 +263,7 @@ class Terminal:
         self.commands = command_write
         self.reports = report_read
         self.output = b""
+        self.readers = []
         self.status = None
         self.test = test
         self.env = env or environment()
@@ -283,9 +287,12 @@ class Terminal:
         settings = self.settings()
         if self.shell:
             # The shell gave the terminal its own settings at each stop; what the program
-            # changes must be gone.
+            # changes must be gone: NOFLSH, and the output modes, which are the shell's own or
+            # those the program found.
             test.assertEqual(settings[3] & termios.NOFLSH, self.found_settings[3] & termios.NOFLSH,
                              "the terminal's settings were not given back")
+            test.assertIn(settings[1], (self.own_settings[1], self.found_settings[1]),
+                          "the terminal's output modes were not given back")
         else:
             test.assertEqual(settings, self.found_settings,
                              "the terminal's settings were not given back")
@@ -419,10 +426,16 @@ class Terminal:
             if ended:
                 self.check_given_back()
         finally:
-            for fd in (self.master, self.commands, self.reports, self.shared):
+            # A reader thread ends before the master is closed: it would otherwise go on to
+            # read whatever terminal takes the master's descriptor number next.
+            if self.shared is not None:
+                os.close(self.shared)
+            for reader in self.readers:
+                reader.go_on()
+                reader.join(5)
+            for fd in (self.master, self.commands, self.reports):
                 try:
-                    if fd is not None:
-                        os.close(fd)
+                    os.close(fd)
                 except OSError:
                     pass
 
@@ -450,6 +463,7 @@ class SlowReader(threading.Thread):
         self.terminal, self.piece, self.pause = terminal, piece, pause
         self.reading = threading.Event()
         self.reading.set()
+        terminal.readers.append(self)
         self.start()
 
     def hold(self):
@@ -591,6 +605,15 @@ def report_output(test):
     terminal = Terminal(test, stdin_path=case_path("every_day_for_everyone"), prepare=raw_output)
     test.assertEqual(terminal.finish(), 0)
     return terminal.output
+
+
+def typed_ahead(terminal):
+    """How many bytes of whole lines typed the terminal holds for its next reader."""
+    fd = os.open(terminal.slave_name, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+    try:
+        return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, struct.pack("i", 0)))[0]
+    finally:
+        os.close(fd)
 
 
 def no_echo_on_stdin():

@@ -393,6 +393,7 @@ class JobControlUnderARealShell:
     def start(self, command):
         shell = Shell(self, self.shell_name)
         self.found = shell.settings()
+        self.found_modes = shell.output_modes()
         self.screen = RealScreen(80, 40)
         self.stream = pyte.ByteStream(self.screen)
         self.fed = 0
@@ -418,12 +419,21 @@ class JobControlUnderARealShell:
 
     def stop_with_ctrl_z(self, shell, program):
         # Nothing is typed before the shell has said so and prompts: the terminal would echo
-        # it where the cursor stands, where the shell's words are to come.
+        # it where the cursor stands, where the shell's words are to come. The settings are
+        # as they were found (some shells put their own back in any case, dash does not).
         since = len(shell.output)
         shell.type("\x1a")
         shell.read_until(lambda: state(program) == "T" and SHELL_STOPPED.search(
             shell.output, since), "the shell's words on the stop")
         self.check_shell_rows(shell, shell.sync(), "after the stop")
+        self.assertEqual(shell.settings(), self.found, "the settings were not given back")
+
+    def check_own_line_ends(self, shell, program, when):
+        """The program writes its own CR LF: it waits for the terminal in the middle of the
+        report, and the driver's output processing is off."""
+        wait_blocked(program)
+        self.assertEqual(shell.output_modes(), self.found_modes & ~termios.OPOST,
+                         "%s, OPOST is not held off" % when)
 
     def check_the_end(self, shell, program, plans=PLANS):
         end = shell.sync()
@@ -493,10 +503,38 @@ class JobControlUnderARealShell:
         shell, program = self.start("./paiban < answers")
         shell.read_until(lambda: PLAN_HEADER in shell.output, "the report")
         self.read_to_a_write_that_ends_mid_row(shell, program)
+        self.check_own_line_ends(shell, program, "before the stop")
         self.stop_with_ctrl_z(shell, program)
+        since = len(shell.output)
         shell.type("fg\r")
+        shell.read_until(lambda: PUT_BACK in shell.output[since:], "the panel after fg")
+        self.check_own_line_ends(shell, program, "after fg")
         shell.read_until(lambda: state(program) == "gone", "the end")
         self.check_the_end(shell, program)
+
+    def ctrl_z_in_a_job_of_two_processes(self):
+        # The shell's own process of the job stops at once, and the shell may take the
+        # terminal, say so and prompt before the program has given it back (its words then in
+        # the panel's colours): the program gives the settings back from the background, where
+        # nobody has set them since.
+        shell, program = self.start("sh -c './paiban < answers; exit'")
+        shell.read_until(lambda: PLAN_HEADER in shell.output, "the report")
+        # Read nothing until the shell has the terminal: the program waits for room to
+        # finish its character, and gives the settings back from the background.
+        wait_blocked(program)
+        since = len(shell.output)
+        shell.type("\x1a")
+        deadline = time.monotonic() + 10
+        while os.tcgetpgrp(shell.master) != shell.pid:
+            self.assertLess(time.monotonic(), deadline, "the shell did not take the terminal")
+            time.sleep(0.01)
+        shell.read_until(lambda: state(program) == "T" and SHELL_STOPPED.search(
+            shell.output, since), "the shell's words on the stop")
+        self.assertEqual(shell.settings(), self.found, "the settings were not given back")
+        shell.type("fg\r")
+        shell.read_until(lambda: state(program) == "gone", "the end")
+        shell.sync()
+        self.assertEqual(shell.settings(), self.found, "the settings were not given back")
 
     def stopped_in_the_background(self, how):
         # Read at about 1 MB/s, as over a slow link: the program waits for the terminal in
@@ -561,6 +599,7 @@ REAL_SHELL_CASES = {
         "ctrl_z_at_a_prompt", [("7\r", day_prompt(0) + "\r\n\x1b[K: ")], day_prompt(0),
         "1 2 3 4 5 6 7\r" + TYPED_ANSWERS[len("7 1 2 3 4 5 6 7\r"):]),
     "ctrl_z_in_the_report_where_a_write_ends_mid_row": ("ctrl_z_in_the_report",),
+    "ctrl_z_in_the_report_of_a_job_of_two_processes": ("ctrl_z_in_a_job_of_two_processes",),
     "stty_tostop_in_the_background_then_fg": ("stopped_in_the_background", "stty tostop"),
     "kill_ttou_in_the_background_then_fg": ("stopped_in_the_background", "SIGTTOU"),
     "kill_ttin_in_the_background_then_fg": ("stopped_in_the_background", "SIGTTIN"),

@@ -3,15 +3,14 @@
 every width and across resizes, in each kind of terminal; and the model checked first."""
 import os
 import signal
-import termios
 import time
 import unittest
 
 import pyte
 
 import harness
-from harness import (count_prompt, day_prompt, environment, case_path, Terminal, SlowReader,
-    read_until, panel_colour, answer_session, session_text, check_screen_after_the_end,
+from harness import (count_prompt, day_prompt, environment, case_path, Terminal,
+    panel_colour, answer_session, session_text, check_screen_after_the_end,
     reads_return_while_idle, answer_session_from, no_echo_on_stdin, COLOURS_ON, ERASE,
     COLOURS_OFF, TITLE, DAYS, REPORT)
 from screen_models import (RealScreen, KittyScreen, GnuScreen, resize_rewrapping_text,
@@ -293,16 +292,6 @@ class Panel(unittest.TestCase):
         self.assertEqual(terminal.settings(), terminal.found_settings)
         terminal.type("\x04")
         self.assertEqual(terminal.finish(), 1)
-
-    def test_with_input_from_elsewhere_what_is_typed_is_still_echoed(self):
-        # Only the echo of the program's own input is turned off once it reads no more.
-        terminal = Terminal(self, stdin_path=case_path("every_day_for_everyone"))
-        reader = SlowReader(terminal)
-        read_until(terminal, reader, lambda output: len(output) > 60000, "the report")
-        self.assertTrue(terminal.settings()[3] & termios.ECHO, "the echo was turned off")
-        os.kill(terminal.program_pid, signal.SIGTERM)
-        self.assertEqual(terminal.wait(5), -signal.SIGTERM)
-        reader.join(5)
 
     def test_without_colours_nothing_but_the_text_is_written(self):
         # Also where the terminal echoes answers and is resized while the program waits:

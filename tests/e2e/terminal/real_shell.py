@@ -68,6 +68,7 @@ class Shell:
                 os.execvpe(SHELLS[name][0], SHELLS[name], env)
             finally:
                 os._exit(127)
+        self.slave_name = os.ttyname(slave)
         os.close(slave)
         self.pid, self.master = pid, master
         self.output = b""
@@ -120,6 +121,14 @@ class Shell:
         settings = re.search(rb"[\r\n]tty ([0-9a-f:]+)\r\n", self.output[start:]).group(1)
         self.sync()
         return settings
+
+    def output_modes(self):
+        """The terminal's output modes as they are now, whoever holds it."""
+        fd = os.open(self.slave_name, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+        try:
+            return termios.tcgetattr(fd)[1]
+        finally:
+            os.close(fd)
 
     def program_pid(self, timeout=10.0):
         """The program started at the prompt, found among the session's processes."""

@@ -2,20 +2,18 @@
 """A long report at a terminal that takes it slowly, interrupted by signals and keys: no
 signal cuts a character or a sequence in two, and nothing is lost; and a signal where the
 terminal takes no output at all."""
-import fcntl
 import os
 import re
 import select
 import signal
-import struct
 import termios
 import time
 import unittest
 
 import harness
 from harness import (count_prompt, case_path, Terminal, SlowReader, read_until, panel_colour,
-    raw_output, report_output, stand_in, plans_shown, COLOURS_ON, ERASE, PUT_BACK, GIVEN_BACK,
-    SEQUENCE)
+    raw_output, report_output, stand_in, typed_ahead, plans_shown, COLOURS_ON, ERASE,
+    PUT_BACK, GIVEN_BACK, SEQUENCE)
 from screen_models import (screen_of, row_colours, GnuScreen)
 
 
@@ -105,33 +103,44 @@ class SignalsDuringTheReport(unittest.TestCase):
         self.assertTrue(output.replace(COLOURS_ON, b"") == clean.replace(COLOURS_ON, b""))
 
     def test_a_resize_during_the_report_takes_effect_from_the_next_row(self):
-        terminal = Terminal(self, stdin_path=case_path("every_day_for_everyone"),
-                            prepare=raw_output)
-        reader = SlowReader(terminal)
-        while len(terminal.output) < 60000 and reader.is_alive():
-            time.sleep(0.01)
-        resized_at = len(terminal.output)
-        terminal.resize(60, 5)
-        self.assertEqual(terminal.wait(30), 0)
-        reader.join(10)
-        output = terminal.output
-        # The row being written when the width changed is finished; the next row starts
-        # with its erase, and is painted for five columns from there on.
-        cut = output.find(b"\n" + ERASE + ERASE, resized_at)
-        self.assertGreater(cut, 0, "no row was painted again for the new width")
-        self.assertLess(cut - resized_at, 70000, "the old width went on long after the resize")
-        end = GIVEN_BACK.search(output, cut).start()
-        screen = screen_of(COLOURS_ON + output[cut:end], 200, 5)
-        white = panel_colour()
-        for y in range(1, screen.cursor.y):
-            self.assertEqual(row_colours(screen, y), {white}, "row %d: %r" % (y, screen.display[y]))
+        # Also where the program writes its own CR LF (the terminal's output modes as found).
+        for prepare in (raw_output, None):
+            with self.subTest(own_line_ends=prepare is None):
+                terminal = Terminal(self, stdin_path=case_path("every_day_for_everyone"),
+                                    prepare=prepare)
+                reader = SlowReader(terminal)
+                while len(terminal.output) < 60000 and reader.is_alive():
+                    time.sleep(0.01)
+                resized_at = len(terminal.output)
+                terminal.resize(60, 5)
+                self.assertEqual(terminal.wait(30), 0)
+                reader.join(10)
+                output = terminal.output
+                # The row being written when the width changed is finished; the next row
+                # starts with its erase, and is painted for five columns from there on.
+                cut = output.find(b"\n" + ERASE + ERASE, resized_at)
+                self.assertGreater(cut, 0, "no row was painted again for the new width")
+                self.assertLess(cut - resized_at, 70000,
+                                "the old width went on long after the resize")
+                end = GIVEN_BACK.search(output, cut).start()
+                screen = screen_of(COLOURS_ON + output[cut:end], 200, 5)
+                white = panel_colour()
+                for y in range(1, screen.cursor.y):
+                    self.assertEqual(row_colours(screen, y), {white},
+                                     "row %d: %r" % (y, screen.display[y]))
 
-    def check_ended_between_two_characters(self, clean, end):
+    def check_ended_between_two_characters(self, clean, end, own_line_ends=False):
+        """With own_line_ends, the terminal's output modes are left as found, and the program
+        writes its own CR LF."""
         terminal = Terminal(self, stdin_path=case_path("every_day_for_everyone"),
-                            prepare=lambda: (raw_output(), no_echo()))
+                            prepare=None if own_line_ends else lambda: (raw_output(), no_echo()))
+        if own_line_ends:
+            clean = clean.replace(b"\n", b"\r\n")
         reader = SlowReader(terminal)
         while len(terminal.output) < 60000 and reader.is_alive():
             time.sleep(0.01)
+        if own_line_ends:
+            self.assertEqual(terminal.settings()[1], termios.ONLCR, "OPOST was not turned off")
         number = end(terminal)
         self.assertEqual(terminal.wait(5), -number)
         reader.join(5)
@@ -167,6 +176,21 @@ class SignalsDuringTheReport(unittest.TestCase):
             self.assertEqual(len(row_colours(screen, y)), 1, "row %d part white, part dark: %r"
                              % (y, screen.display[y]))
         self.assertEqual((screen.cursor.x, screen.cursor.attrs.bg), (0, "default"))
+
+    def test_with_its_own_cr_lf_an_ending_signal_gives_the_colours_back_between_two_characters(
+            self):
+        # A cut between a CR and its LF is one inside a character: the LF comes before the
+        # colours are given back, with those the program writes as CR LF too.
+        clean = self.uninterrupted()
+        for key, number in ((None, signal.SIGTERM), ("\x03", signal.SIGINT)):
+            with self.subTest(signal=number):
+                def end(terminal):
+                    if key:
+                        terminal.type(key)
+                    else:
+                        os.kill(terminal.program_pid, number)
+                    return number
+                self.check_ended_between_two_characters(clean, end, own_line_ends=True)
 
     def test_ctrl_c_typed_during_the_report_is_not_echoed_into_it(self):
         # Once the program reads nothing more, the terminal it reads from does not echo what
@@ -218,13 +242,19 @@ class SignalsDuringTheReport(unittest.TestCase):
         # kill -TSTP, or one of the stops a terminal gives a job in the background sent by
         # hand to the program in front: the piece is finished, the colours are given back
         # right before the shell's words, and after fg the report goes on whole.
+        # Also where the program writes its own CR LF: the terminal's output modes are then
+        # given back at the stop, and held again after fg.
         clean = self.uninterrupted()
-        for name in ("SIGTSTP", "SIGTTOU", "SIGTTIN"):
-            with self.subTest(signal=name):
+        for name, own_line_ends in (("SIGTSTP", False), ("SIGTTOU", False), ("SIGTTIN", False),
+                                    ("SIGTSTP", True)):
+            with self.subTest(signal=name, own_line_ends=own_line_ends):
                 terminal = Terminal(self, stdin_path=case_path("every_day_for_everyone"),
-                                    shell=True, auto_fg=True, prepare=raw_output)
+                                    shell=True, auto_fg=True,
+                                    prepare=None if own_line_ends else raw_output)
                 reader = SlowReader(terminal)
                 read_until(terminal, reader, lambda output: len(output) > 60000, "the report")
+                if own_line_ends:
+                    self.assertEqual(terminal.settings()[1], termios.ONLCR)
                 os.kill(terminal.program_pid, getattr(signal, name))
                 self.assertTrue(terminal.stopped(), "the program did not stop")
                 reader.pause = 0  # the rest as fast as it comes
@@ -236,17 +266,9 @@ class SignalsDuringTheReport(unittest.TestCase):
                 given_back = list(GIVEN_BACK.finditer(output, 0, shell))
                 self.assertTrue(given_back, "no colours given back before the stop")
                 self.assertIn(output[given_back[-1].end():shell], (b"\r\n", b"\r\r\n"))
-                self.assertTrue(clean.startswith(output[:given_back[-1].start()]))
+                expected = clean.replace(b"\n", b"\r\n") if own_line_ends else clean
+                self.assertTrue(expected.startswith(output[:given_back[-1].start()]))
                 self.assertEqual(plans_shown(output), 5040)
-
-
-def typed_ahead(terminal):
-    """How many bytes of whole lines typed the terminal holds for its next reader."""
-    fd = os.open(terminal.slave_name, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
-    try:
-        return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, struct.pack("i", 0)))[0]
-    finally:
-        os.close(fd)
 
 
 def no_flush():
@@ -272,6 +294,8 @@ class SignalWithOutputStopped(unittest.TestCase):
         terminal.wait_for("得到以下组合")
         # Nobody reads: the report fills what the terminal takes, and the program then waits.
         terminal.wait_blocked()
+        # The program writes its own CR LF, the terminal's output processing off.
+        self.assertEqual(terminal.settings()[1], termios.ONLCR, "OPOST was not turned off")
         if ctrl_s:
             # Typed while the program waits for the terminal rather than in the middle of a
             # write: the terminal driver loses the CR LF of a line feed that any program writes
