@@ -457,6 +457,7 @@ void resume()
     state.cursor.row_unpainted = true;
     state.cursor.row_has_text = false;
     if (standing() == Standing::in_background) {
+        release();  // held still where SIGSTOP stopped it, and the shell keeps no settings
         send_panel_away();
         return;
     }
@@ -484,11 +485,13 @@ void stop_now(int signal_number)
 }
 
 // SIGCONT without a stop of the program's own: SIGSTOP, which no program sees, came first.
-// Where the shell took the terminal meanwhile, it is taken up again as after any stop;
-// otherwise the colours are put on again, as something else may have reset them.
+// Where the shell took the terminal meanwhile (it gave it its own settings, or put the program
+// in the background), it is taken up again as after any stop; otherwise the colours are put
+// on again, as something else may have reset them.
 void continue_alone()
 {
-    if (state.panel == Panel::away || settings_taken_back()) {
+    if (state.panel == Panel::away || standing() == Standing::in_background ||
+        settings_taken_back()) {
         resume();
         return;
     }

@@ -592,8 +592,32 @@ class JobControlUnderARealShell:
         self.check_whole_units(shell.output[given_back:], "after the second key")
 
 
+    def stopped_from_elsewhere_then(self, then):
+        # SIGSTOP, which no program sees, during the report; the shell then resumes it in the
+        # background or in front. Under a shell that gives the terminal no settings of its own
+        # (dash), the program's are still there when it goes on: given back from the
+        # background too, and at the end in front.
+        shell, program = self.start("./paiban < answers")
+        shell.read_until(lambda: PLAN_HEADER in shell.output, "the report")
+        since = len(shell.output)
+        os.kill(program, signal.SIGSTOP)
+        shell.read_until(lambda: state(program) == "T" and SHELL_STOPPED.search(
+            shell.output, since), "the shell's words on the stop")
+        resumed = len(shell.output)
+        shell.type(then + "\r")
+        # A job in the background is reaped only once the shell looks (dash at its prompt).
+        shell.read_until(lambda: state(program) in ("gone", "Z"), "the end", timeout=60)
+        shell.sync()
+        if then == "bg":
+            self.assertFalse(COLOURS_ON in shell.output[resumed:], "painted in the background")
+        self.assertEqual(shell.settings(), self.found, "the settings were not given back")
+        self.assertEqual(shell.session_pids(), [], "a process is left")
+
+
 # Each case: the scenario and what it is given.
 REAL_SHELL_CASES = {
+    "sigstop_in_the_report_then_bg": ("stopped_from_elsewhere_then", "bg"),
+    "sigstop_in_the_report_then_fg": ("stopped_from_elsewhere_then", "fg"),
     "ctrl_z_at_a_row_start": ("ctrl_z_at_a_prompt", [], count_prompt(0), TYPED_ANSWERS),
     "ctrl_z_in_the_middle_of_a_row": (
         "ctrl_z_at_a_prompt", [("7\r", day_prompt(0) + "\r\n\x1b[K: ")], day_prompt(0),
