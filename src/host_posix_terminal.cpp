@@ -320,12 +320,16 @@ void give_last_bytes(std::string_view unfinished, const Sequence& leaving)
 }
 
 // Ends the program by the signal: the terminal is given the rest of the unit the write was cut
-// in (as sent), after which its cursor stands at after, and the bytes that leave the panel
-// (unless it is away); and then, whether or not they went, its settings back.
+// in (as sent), after which its cursor stands at after, where it takes writes (in the
+// background too), and the bytes that leave the panel unless it is away; and then, whether or
+// not they went, its settings back.
 [[noreturn]] void end_now(int signal_number, std::string_view unfinished, const Cursor& after)
 {
     drop_typed_ahead(signal_number);
-    if (state.panel == Panel::shown) give_last_bytes(unfinished, leaving_bytes(after));
+    if (state.panel == Panel::shown)
+        give_last_bytes(unfinished, leaving_bytes(after));
+    else if (!unfinished.empty() && takes_writes())
+        give_last_bytes(unfinished, {});
     release();
     end_by(signal_number);
 }

@@ -192,6 +192,19 @@ class SignalsDuringTheReport(unittest.TestCase):
                     return number
                 self.check_ended_between_two_characters(clean, end, own_line_ends=True)
 
+    def test_an_ending_signal_inside_a_character_finishes_it_also_in_the_background(self):
+        # A kill that cuts a write inside a character: the rest of it goes before the program
+        # ends, where it writes the panel and where it writes in the background alike.
+        for in_background in (False, True):
+            with self.subTest(in_background=in_background):
+                terminal = Terminal(self, env=stand_in(self, "term_inside_a_character"),
+                                    shell=in_background, in_background=in_background,
+                                    stdin_path=case_path("every_day_for_everyone"))
+                status = terminal.finish()
+                self.assertIn(status, (-signal.SIGTERM, 128 + signal.SIGTERM))
+                terminal.ends_unseen = in_background
+                self.assert_whole_units(terminal.output)
+
     def test_ctrl_c_typed_during_the_report_is_not_echoed_into_it(self):
         # Once the program reads nothing more, the terminal it reads from does not echo what
         # is typed: its ^C would land wherever the output stands, inside a character or a
