@@ -17,8 +17,15 @@ namespace {
 
 // What a shared, blocking description of a terminal is handed at a time once it takes more:
 // little enough that the write seldom has to wait for room, as a wait inside write(2) is one
-// that only a signal's arrival ends.
+// that only a signal's arrival ends. Before a deadline a byte at a time, which a terminal
+// ready for more always takes at once: no wait inside write(2) outlasts the deadline.
 constexpr std::size_t kSharedPiece = 512;
+
+std::size_t shared_piece(const Until& until, std::size_t left)
+{
+    const std::size_t most = until.deadline != kNoDeadline ? 1 : kSharedPiece;
+    return left > most ? most : left;
+}
 
 // A terminal without canonical input and with MIN 0 gives 0 bytes while nobody has typed:
 // that is no end of the input.
@@ -46,7 +53,7 @@ Written write_until(int fd, Description description, std::string_view bytes, con
         }
         const std::size_t left = bytes.size() - done;
         const ssize_t written =
-            write(fd, bytes.data() + done, shared && left > kSharedPiece ? kSharedPiece : left);
+            write(fd, bytes.data() + done, shared ? shared_piece(until, left) : left);
         if (written > 0) {
             done += static_cast<std::size_t>(written);
             wait_first = shared;
