@@ -244,9 +244,9 @@ void drop_typed_ahead(int signal_number)
 // pasted ahead) is kept: a terminal that takes lines counts only whole ones as readable.
 void drop_half_typed_answer()
 {
-    int whole_lines = 0;
+    int readable = 0;  // the bytes of whole lines, the only ones a terminal that takes lines counts
     if (holds_no_flush() && state.streams.echo_followed &&
-        ioctl(kStdout, FIONREAD, &whole_lines) == 0 && whole_lines == 0)
+        ioctl(kStdout, FIONREAD, &readable) == 0 && readable == 0)
         (void)tcflush(kStdout, TCIFLUSH);
 }
 
@@ -284,7 +284,7 @@ std::size_t sent_size(std::string_view painted)
 
 // The cursor once the bytes that leave the panel are shown: at the start of a fresh row, in
 // the terminal's own colours.
-Cursor left_panel(const Cursor& cursor)
+Cursor cursor_after_leaving(const Cursor& cursor)
 {
     Cursor after = cursor;
     after.painting = false;
@@ -401,8 +401,11 @@ Shown finish_cut_piece(std::string_view text, std::string_view bytes, std::size_
         const Sent sent = send_whole(rest);
         if (sent.by == Stop::ending)
             end_now(recorded_ending_signal(), part(rest, sent.count), cut.after.cursor);
-        if (sent.by == Stop::failed) return {cut.before.taken, sent.error};
         if (sent.by == Stop::none) shown = cut.after;
+        if (sent.by == Stop::failed) {
+            state.cursor = shown.cursor;
+            return {shown.taken, sent.error};
+        }
     }
     state.cursor = shown.cursor;
     return {shown.taken, 0};
@@ -421,7 +424,13 @@ Shown show_piece(std::string_view text)
         state.cursor = after;
         return {piece.taken, 0};
     }
-    if (sent.by == Stop::failed) return {0, sent.error};
+    if (sent.by == Stop::failed) {
+        // What went before the failure is on the screen: the cursor is where it ends.
+        const PieceCut cut =
+            cut_piece(state.cursor, part(text, 0, piece.taken), sent.count, sent_size);
+        state.cursor = cut.before.cursor;
+        return {cut.before.taken, sent.error};
+    }
     return finish_cut_piece(part(text, 0, piece.taken), bytes, sent.count);
 }
 
@@ -471,13 +480,21 @@ void resume()
     state.repaint_due = state.waiting_for_input;
 }
 
+// Gives the terminal its own colours back where the panel is shown, the cursor then at the
+// start of a fresh row.
+void leave_panel()
+{
+    if (state.panel == Panel::shown)
+        send_sequence(view(leaving_bytes(state.cursor)), cursor_after_leaving(state.cursor));
+}
+
 // Stops as the default action would, once the terminal has its own colours back, with the
 // cursor at the start of a fresh row (the kernel has taken those bytes, however long that
 // takes); goes on from here once continued, unless an ending signal came meanwhile: that one
 // is acted on first.
 void stop_now(int signal_number)
 {
-    if (state.panel == Panel::shown) send_sequence(view(leaving_bytes(state.cursor)), left_panel(state.cursor));
+    leave_panel();
     drop_typed_ahead(signal_number);
     release();
     send_panel_away();
@@ -502,10 +519,6 @@ void continue_alone()
     if (state.cursor.painting) send_sequence(kColoursOn, state.cursor);
 }
 
-// While the program waits for an answer, the screen since the prompt is drawn again in place
-// for the new width, from the row the prompt starts on: every row from there down painted,
-// and no second prompt however many resizes come. (The rows above it are the terminal's to
-// wrap again as it does.)
 // What the screen shows of the transcript from the prompt's first row to the cursor: nothing
 // where it is yet to be shown again, part of it while it is, else all of it.
 std::string_view transcript_shown()
@@ -515,6 +528,10 @@ std::string_view transcript_shown()
     return state.repainting ? part(text, 0, state.repainted) : text;
 }
 
+// While the program waits for an answer, the screen since the prompt is drawn again in place
+// for the new width, from the row the prompt starts on: every row from there down painted,
+// and no second prompt however many resizes come. (The rows above it are the terminal's to
+// wrap again as it does.)
 void redraw_in_place(int old_width)
 {
     const int rows_up = rows_above_cursor(transcript_shown(), old_width, state.cursor.width,
@@ -567,8 +584,8 @@ Shown show(std::string_view text, bool repaint)
         act_on_signals();
         if (repaint && state.repaint_due) break;
         const Shown piece = show_piece(part(text, taken));
-        if (piece.error != 0) return {taken, piece.error};
         taken += piece.taken;
+        if (piece.error != 0) return {taken, piece.error};
         if (repaint) state.repainted = taken;
     }
     return {taken, 0};
@@ -687,7 +704,7 @@ void close_panel()
 {
     if (state.panel == Panel::closed) return;
     act_on_signals();
-    if (state.panel == Panel::shown) send_sequence(view(leaving_bytes(state.cursor)), left_panel(state.cursor));
+    leave_panel();
     release();
     state.panel = Panel::closed;
     stop_recording_signals();
