@@ -244,7 +244,7 @@ void drop_typed_ahead(int signal_number)
 // pasted ahead) is kept: a terminal that takes lines counts only whole ones as readable.
 void drop_half_typed_answer()
 {
-    int readable = 0;  // the bytes of whole lines, the only ones a terminal that takes lines counts
+    int readable = 0;  // bytes of whole lines: the only ones a terminal that takes lines counts
     if (holds_no_flush() && state.streams.echo_followed &&
         ioctl(kStdout, FIONREAD, &readable) == 0 && readable == 0)
         (void)tcflush(kStdout, TCIFLUSH);
@@ -336,13 +336,13 @@ void give_last_bytes(std::string_view unfinished, const Sequence& leaving)
 
 // ---- Writing ----
 
-// What ended a write before all of it was taken.
-enum class Stop { none, failed, ending, stop };
+// What cut a write short of its end, if anything did.
+enum class Cut { none, by_failure, by_ending, by_stop };
 
 struct Sent {
     std::size_t count;
     int error;
-    Stop by;
+    Cut cut;
 };
 
 // Writes the bytes until all are taken, a write fails, or a signal that ends or stops the
@@ -351,9 +351,9 @@ Sent send(std::string_view bytes)
 {
     const Written written = write_until(state.fd, state.description, bytes,
                                         until_signalled(kEndingSignal | kStopSignal));
-    if (written.error != 0) return {written.count, written.error, Stop::failed};
-    if (written.count == bytes.size()) return {written.count, 0, Stop::none};
-    return {written.count, 0, recorded_ending_signal() != 0 ? Stop::ending : Stop::stop};
+    if (written.error != 0) return {written.count, written.error, Cut::by_failure};
+    if (written.count == bytes.size()) return {written.count, 0, Cut::none};
+    return {written.count, 0, recorded_ending_signal() != 0 ? Cut::by_ending : Cut::by_stop};
 }
 
 // Writes a unit that is not to be cut (a character, a sequence of the program's own): a stop
@@ -365,7 +365,7 @@ Sent send_whole(std::string_view bytes)
     for (;;) {
         const Sent sent = send(part(bytes, done));
         done += sent.count;
-        if (sent.by != Stop::stop || !takes_writes()) return {done, sent.error, sent.by};
+        if (sent.cut != Cut::by_stop || !takes_writes()) return {done, sent.error, sent.cut};
         put_off_recorded_stop();
     }
 }
@@ -377,7 +377,7 @@ void send_sequence(std::string_view bytes, const Cursor& after)
     char sent_bytes[kLongestUnit];
     const std::string_view sent = sent_form(bytes, sent_bytes);
     const Sent outcome = send_whole(sent);
-    if (outcome.by == Stop::ending)
+    if (outcome.cut == Cut::by_ending)
         end_now(recorded_ending_signal(), part(sent, outcome.count), after);
     state.cursor = after;
 }
@@ -399,10 +399,10 @@ Shown finish_cut_piece(std::string_view text, std::string_view bytes, std::size_
     if (cut.after.sent > count) {
         const std::string_view rest = part(bytes, count, cut.after.sent - count);
         const Sent sent = send_whole(rest);
-        if (sent.by == Stop::ending)
+        if (sent.cut == Cut::by_ending)
             end_now(recorded_ending_signal(), part(rest, sent.count), cut.after.cursor);
-        if (sent.by == Stop::none) shown = cut.after;
-        if (sent.by == Stop::failed) {
+        if (sent.cut == Cut::none) shown = cut.after;
+        if (sent.cut == Cut::by_failure) {
             state.cursor = shown.cursor;
             return {shown.taken, sent.error};
         }
@@ -420,11 +420,11 @@ Shown show_piece(std::string_view text)
     char sent_bytes[sent_capacity(kPieceCapacity)];
     const std::string_view bytes = sent_form({painted, piece.written}, sent_bytes);
     const Sent sent = send(bytes);
-    if (sent.by == Stop::none) {
+    if (sent.cut == Cut::none) {
         state.cursor = after;
         return {piece.taken, 0};
     }
-    if (sent.by == Stop::failed) {
+    if (sent.cut == Cut::by_failure) {
         // What went before the failure is on the screen: the cursor is where it ends.
         const PieceCut cut =
             cut_piece(state.cursor, part(text, 0, piece.taken), sent.count, sent_size);
