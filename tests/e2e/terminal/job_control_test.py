@@ -17,7 +17,7 @@ import harness
 from harness import (count_prompt, day_prompt, environment, case_path, Terminal, SlowReader,
     read_until, panel_colour, answer_session, check_screen_after_the_end, reads_return_while_idle,
     answer_session_from, COLOURS_ON, COLOURS_OFF, ERASE, PUT_BACK, GIVEN_BACK, SEQUENCE, TITLE,
-    REPORT_OF_ONE_SCHEDULE, plans_shown, without_shell_words)
+    REPORT_OF_ONE_SCHEDULE, plans_shown, stand_in, without_shell_words)
 from real_shell import Shell, state, wait_blocked, SHELL_SEQUENCE, ZSH_RESETS
 from screen_models import (RealScreen, screen_of, row_colours, screen_rows)
 
@@ -191,6 +191,28 @@ class JobControl(unittest.TestCase):
         check_screen_after_the_end(self, output, 60, 100, REPORT_OF_ONE_SCHEDULE,
                                    first_row=screen_of(output, 60).cursor.y - 9)
 
+    def test_a_write_refused_inside_a_character_stops_it_and_after_fg_it_goes_on(self):
+        # TOSTOP comes as a write from the background has taken part of a character: the
+        # terminal refuses the rest, the program stops at once (it does not try again and
+        # again), and after fg it goes on from that character, painted whole.
+        terminal = Terminal(self, env=stand_in(self, "tostop_inside_a_character"), shell=True,
+                            in_background=True, stdin_path=case_path("every_day_for_everyone"))
+        reader = SlowReader(terminal, pause=0)
+        self.assertTrue(terminal.stopped(10), "the refused write did not stop the program")
+        fd = os.open(terminal.slave_name, os.O_RDWR | os.O_NOCTTY)
+        try:
+            settings = termios.tcgetattr(fd)
+            settings[3] &= ~termios.TOSTOP
+            termios.tcsetattr(fd, termios.TCSANOW, settings)
+        finally:
+            os.close(fd)
+        terminal.fg()
+        self.assertEqual(terminal.wait(30), 0)
+        reader.join(10)
+        after_fg = terminal.output[terminal.output.rindex(PUT_BACK):]
+        after_fg.decode("utf-8")
+        self.assertTrue(after_fg.endswith(REPORT_END), after_fg[-60:])
+
     def test_an_ending_signal_while_stopped_writes_nothing_after_fg(self):
         # Stopped by Ctrl-Z with the cursor in the middle of a row, or by a background write
         # that was refused: the shell's words after fg are the last on the screen.
@@ -357,6 +379,9 @@ class JobControl(unittest.TestCase):
                 self.assertFalse(b"\x1b" in terminal.output[in_background:],
                                  "painted in the background")
 
+
+# The 5,040-plan report's last plan, as the panel ends it.
+REPORT_END = "陈: 星期1 \r\n\x1b[K \r\n\x1b[K \x1b[0m\r\n\x1b[J".encode()
 
 # The 5,040-plan session as typed at once: each employee's count and days on one line.
 TYPED_ANSWERS = "7 1 2 3 4 5 6 7\r" * 7
