@@ -123,13 +123,15 @@ SHELL_WORDS = re.compile(rb"\r\r?\n\[1\]\+  Stopped {17}paiban\r\r?\n\$ |fg\r\r?
 
 
 # From the bytes that give the terminal back at a stop in front to those that take the panel
-# up again after fg: the line end that ended the program's row, and what the shell wrote.
-STOPPED_IN_FRONT = re.compile(rb"\x1b\[0m(?:\r?\n|\r)?\x1b\[J.*?\x1b\[30;107m\r\x1b\[J", re.S)
+# up again after fg, or to the shell's words after bg (the rest then goes on unpainted): the
+# line end that ended the program's row, and what the shell wrote.
+STOPPED_IN_FRONT = re.compile(rb"\x1b\[0m(?:\r?\n|\r)?\x1b\[J.*?"
+                              rb"(?:\x1b\[30;107m\r\x1b\[J|bg\r\r?\n\[1\]\+ paiban &\r\r?\n\$ )", re.S)
 
 
 def plans_shown(output):
     """How many plans the output shows, one that a stop in front cut in two counted once, as
-    the program goes on with it after fg: without what stood between the program's bytes
+    the program goes on with it after fg or bg: without what stood between the program's bytes
     before the stop and after it, and without the terminal's echo of the keys."""
     return without_shell_words(STOPPED_IN_FRONT.sub(b"", output)).count(
         "得到以下组合".encode())

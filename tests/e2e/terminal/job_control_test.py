@@ -17,7 +17,7 @@ import harness
 from harness import (count_prompt, day_prompt, environment, case_path, Terminal, SlowReader,
     read_until, panel_colour, answer_session, check_screen_after_the_end, reads_return_while_idle,
     answer_session_from, COLOURS_ON, COLOURS_OFF, ERASE, PUT_BACK, GIVEN_BACK, SEQUENCE, TITLE,
-    REPORT_OF_ONE_SCHEDULE, plans_shown, stand_in, without_shell_words)
+    REPORT_OF_ONE_SCHEDULE, plans_shown, stand_in)
 from real_shell import Shell, state, wait_blocked, SHELL_SEQUENCE, ZSH_RESETS
 from screen_models import (RealScreen, screen_of, row_colours, screen_rows)
 
@@ -359,8 +359,7 @@ class JobControl(unittest.TestCase):
                 self.assertEqual(terminal.wait(30), 0)
                 reader.join(10)
                 self.assertTrue(PUT_BACK in terminal.output[stopped_at:], "no panel after fg")
-                self.assertEqual(without_shell_words(terminal.output).count(
-                    "得到以下组合".encode()), 5040)
+                self.assertEqual(plans_shown(terminal.output), 5040)
 
     def test_at_its_end_in_the_background_it_writes_nothing_of_its_own(self):
         # Only the text, as a pipe gets it: no colours' reset and no line feed after it.
