@@ -66,6 +66,10 @@ struct Held {
     Modes removed;
 };
 
+// What the screen shows of the transcript from the prompt on: all of it; nothing, where a stop
+// or a resize asks for it to be shown again; or, while it is, as much as has been shown.
+enum class SincePrompt { shown, to_show_again, showing_again };
+
 struct TerminalState {
     PanelStreams streams;
     Panel panel;
@@ -74,9 +78,8 @@ struct TerminalState {
     Held held;                // what the program changed in the terminal's settings
     bool waiting_for_input;   // the program waits for an answer to the prompt
     bool reading_done;        // the program reads nothing more
-    bool repaint_due;         // the screen since the prompt is to be shown again ...
-    bool repainting;          // ... is being shown again: the screen holds ...
-    std::size_t repainted;    // ... this much of the transcript (while not, all of it)
+    SincePrompt since_prompt; // what the screen shows of the transcript ...
+    std::size_t shown_again;  // ... and, while it is shown again, how much of it
     Cursor cursor;            // where the terminal's cursor is once all written is shown
     int height;               // the terminal's rows, or 0 when unknown
     Transcript transcript;    // what the screen shows from the prompt on
@@ -477,7 +480,7 @@ void resume()
     hold();
     show_panel();
     send_painting_below(view(resuming_sequence(state.cursor)), state.cursor);
-    state.repaint_due = state.waiting_for_input;
+    if (state.waiting_for_input) state.since_prompt = SincePrompt::to_show_again;
 }
 
 // Gives the terminal its own colours back where the panel is shown, the cursor then at the
@@ -524,8 +527,12 @@ void continue_alone()
 std::string_view transcript_shown()
 {
     const std::string_view text = transcript_text(state.transcript);
-    if (state.repaint_due) return {};
-    return state.repainting ? part(text, 0, state.repainted) : text;
+    switch (state.since_prompt) {
+    case SincePrompt::to_show_again: return {};
+    case SincePrompt::showing_again: return part(text, 0, state.shown_again);
+    case SincePrompt::shown: break;
+    }
+    return text;
 }
 
 // While the program waits for an answer, the screen since the prompt is drawn again in place
@@ -540,7 +547,7 @@ void redraw_in_place(int old_width)
     start.column = start.column_on_row = 0;
     start.row_has_text = false;
     send_painting_below(view(redrawing_sequence(rows_up)), start);
-    state.repaint_due = true;
+    state.since_prompt = SincePrompt::to_show_again;
 }
 
 void change_width()
@@ -582,11 +589,11 @@ Shown show(std::string_view text, bool repaint)
     std::size_t taken = 0;
     while (taken < text.size()) {
         act_on_signals();
-        if (repaint && state.repaint_due) break;
+        if (repaint && state.since_prompt == SincePrompt::to_show_again) break;
         const Shown piece = show_piece(part(text, taken));
         taken += piece.taken;
         if (piece.error != 0) return {taken, piece.error};
-        if (repaint) state.repainted = taken;
+        if (repaint) state.shown_again = taken;
     }
     return {taken, 0};
 }
@@ -669,13 +676,14 @@ InputChunk read_at_panel(std::span<char> buffer)
     Read read = {};
     for (;;) {
         act_on_signals();
-        if (state.repaint_due) {
-            state.repaint_due = false;
+        if (state.since_prompt == SincePrompt::to_show_again) {
             drop_half_typed_answer();
-            state.repainting = true;
-            state.repainted = 0;
+            state.since_prompt = SincePrompt::showing_again;
+            state.shown_again = 0;
             (void)show(transcript_text(state.transcript), true);
-            state.repainting = false;  // shown, or to be shown again from its start
+            // Shown, unless a stop during it asks for it to be shown again from its start.
+            if (state.since_prompt == SincePrompt::showing_again)
+                state.since_prompt = SincePrompt::shown;
             continue;
         }
         // From the background a read of the terminal is refused at once, which stops the
