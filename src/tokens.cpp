@@ -43,8 +43,9 @@ bool is_utf16_mark(int first, int second)
 enum class Opening { text, bad_token, utf16 };
 
 // Reads the start of the input into c: past the UTF-8 mark that may open it, so that the first
-// number is not glued to it, or else its first byte. Part of the UTF-8 mark, or one byte of
-// a UTF-16 mark without the other, begins a bad token, which goes on at c. After a whole
+// number is not glued to it, or else its first byte. The UTF-8 mark's first byte or two
+// without the rest, or one byte of a UTF-16 mark without the other, begins a bad token, which
+// goes on at c. After a whole
 // UTF-16 mark nothing is read: its text would come as words of NUL bytes, each a bad token,
 // and the run would end on a screen of out-of-range messages that name the wrong cause.
 Opening read_opening(TokenReader& reader, InputSource source, int& c)
