@@ -487,6 +487,16 @@ class SlowReader(threading.Thread):
             time.sleep(self.pause)
 
 
+def paste_the_report_and_read_it_slowly(terminal):
+    """Pastes the 5,040-plan session's answers at once at the first prompt and, once the
+    report has begun, reads it slowly. Returns the reader."""
+    terminal.wait_for(count_prompt(0))
+    with open(case_path("every_day_for_everyone")) as answers:
+        terminal.type(answers.read().replace("\n", "\r"))
+    terminal.wait_for("得到以下组合")
+    return SlowReader(terminal)
+
+
 def read_until(terminal, reader, done, what, timeout=10.0):
     """Waits while the reader thread reads the terminal until done(output) holds."""
     deadline = time.monotonic() + timeout

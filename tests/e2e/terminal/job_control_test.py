@@ -17,7 +17,7 @@ import harness
 from harness import (count_prompt, day_prompt, environment, case_path, Terminal, SlowReader,
     read_until, panel_colour, answer_session, check_screen_after_the_end, reads_return_while_idle,
     answer_session_from, COLOURS_ON, COLOURS_OFF, ERASE, PUT_BACK, GIVEN_BACK, SEQUENCE, TITLE,
-    REPORT_OF_ONE_SCHEDULE, plans_shown, stand_in)
+    REPORT_OF_ONE_SCHEDULE, plans_shown, stand_in, paste_the_report_and_read_it_slowly)
 from real_shell import Shell, state, wait_blocked, SHELL_SEQUENCE, ZSH_RESETS
 from screen_models import (RealScreen, screen_of, row_colours, screen_rows)
 
@@ -303,11 +303,7 @@ class JobControl(unittest.TestCase):
         # Ctrl-Z during the report, with the echo off that the program turned off; in the
         # shell the user turns the echo off themselves: after fg and the end it stays off.
         terminal = Terminal(self, shell=True)
-        terminal.wait_for(count_prompt(0))
-        with open(case_path("every_day_for_everyone")) as answers:
-            terminal.type(answers.read().replace("\n", "\r"))
-        terminal.wait_for("得到以下组合")
-        reader = SlowReader(terminal)
+        reader = paste_the_report_and_read_it_slowly(terminal)
         terminal.type("\x1a")
         self.assertTrue(terminal.stopped(), "the program did not stop")
         fd = os.open(terminal.slave_name, os.O_RDWR | os.O_NOCTTY)

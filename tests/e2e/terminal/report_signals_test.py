@@ -11,9 +11,9 @@ import time
 import unittest
 
 import harness
-from harness import (count_prompt, case_path, Terminal, SlowReader, read_until, panel_colour,
-    raw_output, report_output, stand_in, typed_ahead, plans_shown, COLOURS_ON, ERASE,
-    PUT_BACK, GIVEN_BACK, SEQUENCE)
+from harness import (case_path, Terminal, SlowReader, read_until, panel_colour, raw_output,
+    report_output, stand_in, typed_ahead, plans_shown, paste_the_report_and_read_it_slowly,
+    COLOURS_ON, ERASE, PUT_BACK, GIVEN_BACK, SEQUENCE)
 from screen_models import (screen_of, row_colours, GnuScreen)
 
 
@@ -210,11 +210,7 @@ class SignalsDuringTheReport(unittest.TestCase):
         # is typed: its ^C would land wherever the output stands, inside a character or a
         # sequence. The answers pasted before stay echoed; the echo is back at the end.
         terminal = Terminal(self, prepare=raw_output)
-        terminal.wait_for(count_prompt(0))
-        with open(case_path("every_day_for_everyone")) as answers:
-            terminal.type(answers.read().replace("\n", "\r"))
-        terminal.wait_for("得到以下组合")
-        reader = SlowReader(terminal)
+        reader = paste_the_report_and_read_it_slowly(terminal)
         while len(terminal.output) < 60000 and reader.is_alive():
             time.sleep(0.01)
         report_start = terminal.output.index("得到以下组合".encode())
@@ -241,11 +237,7 @@ class SignalsDuringTheReport(unittest.TestCase):
         for users_no_flush in (False, True):
             with self.subTest(users_no_flush=users_no_flush):
                 terminal = Terminal(self, prepare=no_flush if users_no_flush else None)
-                terminal.wait_for(count_prompt(0))
-                with open(case_path("every_day_for_everyone")) as answers:
-                    terminal.type(answers.read().replace("\n", "\r"))
-                terminal.wait_for("得到以下组合")
-                reader = SlowReader(terminal)
+                reader = paste_the_report_and_read_it_slowly(terminal)
                 terminal.type("ls\r\x03")
                 self.assertEqual(terminal.wait(5), -signal.SIGINT)
                 reader.join(5)
