@@ -73,6 +73,19 @@ class GnuScreen(KittyScreen):
             self.cursor.attrs = attrs
 
 
+def show_wrapped(screen, columns, rows, cursor):
+    """Resizes the screen to the new width and shows on it the rows wrapped for that width,
+    the cursor at (row, column) among them: rows that no longer fit go off the top, and the
+    screen's rows below the last come back blank."""
+    drop = max(0, len(rows) - screen.lines)
+    screen.resize(screen.lines, columns)
+    for y in range(screen.lines):
+        for x in range(columns):
+            row = rows[y + drop] if y + drop < len(rows) else []
+            screen.buffer[y][x] = row[x] if x < len(row) else screen.default_char
+    screen.cursor.y, screen.cursor.x = cursor[0] - drop, cursor[1]
+
+
 def resize_rewrapping_text(screen, columns):
     """Resizes the screen as tmux does: the text of each row up to the cursor's (its cells
     up to the last that is not blank, and on the cursor's row up to the cursor) wrapped again
@@ -96,13 +109,7 @@ def resize_rewrapping_text(screen, columns):
         if y == cursor_y:
             new_cursor = (len(rows), len(row))
         rows.append(row)
-    drop = max(0, len(rows) - screen.lines)
-    screen.resize(screen.lines, columns)
-    for y in range(screen.lines):
-        for x in range(columns):
-            row = rows[y + drop] if y + drop < len(rows) else []
-            screen.buffer[y][x] = row[x] if x < len(row) else screen.default_char
-    screen.cursor.y, screen.cursor.x = new_cursor[0] - drop, new_cursor[1]
+    show_wrapped(screen, columns, rows, new_cursor)
 
 
 def resize_rewrapping(screen, columns):
@@ -119,13 +126,7 @@ def resize_rewrapping(screen, columns):
             if y == cursor_y and start <= cursor_x < start + columns:
                 new_cursor = (len(rows), cursor_x - start)
             rows.append(cells[start:start + columns])
-    drop = max(0, len(rows) - screen.lines)
-    screen.resize(screen.lines, columns)
-    for y in range(screen.lines):
-        for x in range(columns):
-            row = rows[y + drop] if y + drop < len(rows) else []
-            screen.buffer[y][x] = row[x] if x < len(row) else screen.default_char
-    screen.cursor.y, screen.cursor.x = new_cursor[0] - drop, new_cursor[1]
+    show_wrapped(screen, columns, rows, new_cursor)
 
 
 def screen_of(data, rows, columns=100, model=RealScreen):
