@@ -99,7 +99,7 @@ def resize_rewrapping_text(screen, columns):
         end = cursor_x if y == cursor_y else old
         while y != cursor_y and end > 0 and cells[end - 1].data in (" ", ""):
             end -= 1
-        row, start = [], 0
+        row = []
         for x in range(end):
             wide = x + 1 < old and cells[x + 1].data == ""
             if len(row) + (2 if wide else 1) > columns and cells[x].data != "":
