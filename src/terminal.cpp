@@ -239,8 +239,8 @@ Run plain_run(const Cursor& cursor, std::string_view bytes, std::size_t at, std:
     return {end - at, cells};
 }
 
-// Returns how many bytes the character or sequence that starts at bytes[at] has.
-std::size_t unit_length(std::string_view bytes, std::size_t at, bool utf8)
+// Returns how many bytes the character or sequence that starts at bytes[at] (GBK) has.
+std::size_t unit_length(std::string_view bytes, std::size_t at)
 {
     const auto c = static_cast<unsigned char>(bytes[at]);
     std::size_t length = 1;
@@ -249,8 +249,6 @@ std::size_t unit_length(std::string_view bytes, std::size_t at, bool utf8)
         std::size_t end = at + 2;
         while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3f) ++end;
         length = end + 1 - at;
-    } else if (utf8 && c != 0x1b) {
-        length = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1;
     } else if (c == 0x1b || c >= 0x81) {
         length = 2;  // an escape and its one byte, or a GBK character
     }
@@ -406,7 +404,7 @@ int rows_with_text_rewrapped(std::string_view text, int painted_width, int width
     int rows = 0;
     char scratch[256];
     for (std::size_t at = 0; at < text.size();) {
-        const std::string_view unit = text.substr(at, unit_length(text, at, false));
+        const std::string_view unit = text.substr(at, unit_length(text, at));
         const Painted piece = paint_piece(painted, unit, scratch);
         if (piece.taken == 0) break;
         at += piece.taken;
@@ -527,7 +525,7 @@ PieceCut cut_piece(const Cursor& cursor, std::string_view text, std::size_t sent
     while (at.sent < sent && at.taken < text.size()) {
         char painted[kLongestCharacterOfSpaces];
         PiecePoint next = at;
-        const std::size_t length = unit_length(text, at.taken, false);
+        const std::size_t length = unit_length(text, at.taken);
         const Painted character = paint_piece(next.cursor, text.substr(at.taken, length), painted);
         next.taken += character.taken;
         next.sent += sent_size({painted, character.written});
