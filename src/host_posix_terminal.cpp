@@ -666,7 +666,9 @@ bool panel_on() { return state.panel != Panel::closed; }
 int write_to_panel(std::string_view bytes)
 {
     const Shown shown = show(bytes, false);
-    add_output_to_transcript(state.transcript, part(bytes, 0, shown.taken));
+    // Once the program reads nothing more, no screen since a prompt is shown again.
+    if (!state.reading_done)
+        add_output_to_transcript(state.transcript, part(bytes, 0, shown.taken));
     return shown.error;
 }
 
